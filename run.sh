@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the optimised program and starts it.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+"$here/scripts/install-deps.sh"
+cmake --preset release -S "$here" >/dev/null
+cmake --build "$here/build/release" --target tarnel
+exec "$here/build/release/src/app/tarnel" "$@"

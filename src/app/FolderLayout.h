@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tarnel::layout {
+
+// Names of the program's files, relative to the program folder (AppDir).
+inline const QString ProjectsFolder = QStringLiteral("projekte");
+inline const QString ProjectListFile = QStringLiteral("projekte.txt"); // in the projects folder
+inline const QString KeywordFileSuffix = QStringLiteral(".keys");
+inline const QString GoogleSuggestionPrefix = QStringLiteral("vorschlaege_google_");
+inline const QString BingSuggestionPrefix = QStringLiteral("vorschlaege_bing_");
+inline const QString QuestionWordFile = QStringLiteral("fragen.txt");
+inline const QString CityFile = QStringLiteral("staedte.txt");
+inline const QString TemporaryFeedFile = QStringLiteral("temp.adpheadlines.xml");
+
+// Written to the question-word file when it is missing at start, in this order.
+const QStringList& DefaultQuestionWords();
+
+} // namespace tarnel::layout

@@ -1,0 +1,143 @@
+#include "app/Unit1.h"
+
+#include "app/ErrorBoxText.h"
+#include "app/FolderLayout.h"
+#include "lists/ComboItemList.h"
+#include "lists/TextBoxList.h"
+#include "platform/AppError.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tarnel {
+
+namespace {
+
+HttpClient::Options suggestClientOptions(const Settings& settings)
+{
+    HttpClient::Options options;
+    if (settings.timeoutOverrideMs > 0) {
+        options.connectTimeoutMs = settings.timeoutOverrideMs;
+        options.stallTimeoutMs = settings.timeoutOverrideMs;
+    }
+    return options;
+}
+
+} // namespace
+
+TForm1::TForm1(Settings settings, FormHost host)
+    : IdHTTP1(suggestClientOptions(settings)), settings_(std::move(settings)), host_(std::move(host))
+{
+    PageControl1.addPage(TabSheet1);
+    PageControl1.addPage(TabSheet2);
+    PageControl1.addPage(TabSheet3);
+    PageControl2.addPage(Suchvorschläge);
+    PageControl2.addPage(TabSheet4);
+    TabSheet4.setCaption(settings_.questionSiteLabel);
+    Export1.setCaption(settings_.questionSiteLabel);
+    gutefrage.setCaption(settings_.questionSiteLabel + QStringLiteral(" (neue)"));
+    Google.setChecked(true);
+    Projekte.setEditText(QStringLiteral("Projekte"));
+
+    Run(&TForm1::FormCreate);
+    rss_reader = std::make_unique<Trss_reader>(
+        Trss_reader::MainWindowTargets{StringGrid1, Memo2, ScreenCursor, AppDir}, settings_);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::Run(Handler handler)
+{
+    try {
+        (this->*handler)();
+    } catch (const AppError& error) {
+        showError(error.message());
+    } catch (const std::exception& error) {
+        showError(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void TForm1::showError(const QString& message)
+{
+    ScreenCursor.setBusy(false);
+    host_.errorBox.showError(ErrorBoxTitle(host_.executableFileName), ErrorBoxText(message));
+}
+
+void TForm1::Check(RadioButtonModel& source)
+{
+    if (source.checked())
+        return;
+    for (RadioButtonModel* button : {&Google, &Bing, &gutefrage})
+        button->setChecked(button == &source);
+    if (&source == &Google)
+        Run(&TForm1::GoogleClick);
+    else if (&source == &Bing)
+        Run(&TForm1::BingClick);
+    else
+        Run(&TForm1::gutefrageClick);
+}
+
+QString TForm1::ProjectsDir() const
+{
+    return AppDir + layout::ProjectsFolder + u'/';
+}
+
+void TForm1::FormCreate()
+{
+    AppTitle = QStringLiteral("Tarnel 0.2b");
+    AppDir = host_.appDir;
+    Form1.setCaption(AppTitle);
+    Lines(Memo1).Clear();
+    Lines(Memo2).Clear();
+    Lines(Memo1).SetText(QStringLiteral("Phrasen und Keywords"));
+    Lines(Memo2).SetText(QStringLiteral("Quellcodes, TEMP"));
+    Lines(Memo3).Clear();
+    Lines(Memo4).Clear();
+
+    if (!QFileInfo::exists(AppDir + layout::ProjectsFolder))
+        QDir().mkdir(AppDir + layout::ProjectsFolder);
+    const QString projectList = ProjectsDir() + layout::ProjectListFile;
+    if (QFileInfo::exists(projectList))
+        Items(Projekte).LoadFromFile(projectList);
+
+    const QString questionWords = AppDir + layout::QuestionWordFile;
+    if (QFileInfo::exists(questionWords))
+        return;
+    TextBoxList keywords = Lines(Memo1);
+    keywords.Clear();
+    Memo1.setScrollBars(TextBoxModel::ScrollBars::Both);
+    for (const QString& word : layout::DefaultQuestionWords())
+        keywords.Add(word);
+    keywords.SaveToFile(questionWords);
+}
+
+void TForm1::Beenden1Click()
+{
+    if (host_.terminate)
+        host_.terminate();
+}
+
+void TForm1::bertrag1Click()
+{
+    TextBoxList keywords = Lines(Memo1);
+    keywords.Clear();
+    keywords.SetText(Lines(Memo4).Text());
+}
+
+void TForm1::GoogleClick()
+{
+    Button5.setEnabled(true);
+}
+
+void TForm1::BingClick()
+{
+    Button5.setEnabled(false);
+}
+
+void TForm1::gutefrageClick()
+{
+    Lines(Memo2).Clear();
+    Button5.setEnabled(true);
+}
+
+} // namespace tarnel

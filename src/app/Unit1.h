@@ -1,0 +1,130 @@
+#pragma once
+
+#include "feeds/rssreader.h"
+#include "lists/TextList.h"
+#include "platform/HttpClient.h"
+#include "platform/Settings.h"
+#include "platform/UserInterface.h"
+#include "platform/controls/ComboBoxModel.h"
+#include "platform/controls/SimpleControls.h"
+#include "platform/controls/StringGridModel.h"
+#include "platform/controls/TextBoxModel.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace tarnel {
+
+// What the host (the window program, the automation driver, a test) gives the window.
+struct FormHost {
+    ErrorBox& errorBox;
+    SaveDialogHost& saveDialog;
+    const TextMeasurer& textMeasurer;
+    // The program folder, with its trailing separator (see ResolveAppDir).
+    QString appDir;
+    // The file name of the running executable; it titles the error box.
+    QString executableFileName;
+    // Ends the run: the host leaves its message loop.
+    std::function<void()> terminate;
+};
+
+// The main window: every control as a model, one handler per event. The handlers run
+// to their end on the one thread; an AppError that leaves a handler is shown in the
+// error box by Run().
+class TForm1 {
+public:
+    using Handler = void (TForm1::*)();
+
+    TForm1(Settings settings, FormHost host);
+    ~TForm1();
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    // Runs a handler as a click or a start-up step does: an error ends it and is shown.
+    void Run(Handler handler);
+    // A click on a radio button: its handler runs only when it was not checked.
+    void Check(RadioButtonModel& source);
+
+    QString AppTitle;
+    QString AppDir;
+
+    // The controls, in the order the window declares them.
+    FormModel Form1;
+    PageControlModel PageControl1;
+    TabSheetModel TabSheet1{QStringLiteral("Quellen")};
+    TabSheetModel TabSheet2{QStringLiteral("Ergebnisse")};
+    ComboBoxModel Projekte;
+    TextBoxModel Memo1{TextBoxModel::ScrollBars::Both};
+    TextBoxModel Memo2{TextBoxModel::ScrollBars::None};
+    ButtonModel Button1{QStringLiteral("Vorschläge")};
+    ButtonModel Button2{QStringLiteral("Speichern")};
+    TabSheetModel TabSheet3{QStringLiteral("TMP"), false};
+    TextBoxModel Memo3{TextBoxModel::ScrollBars::None};
+    ButtonModel Button3{QStringLiteral("Laden")};
+    ButtonModel Button4{QStringLiteral("Löschen")};
+    PageControlModel PageControl2;
+    TabSheetModel Suchvorschläge{QStringLiteral("Suchvorschläge")};
+    TextBoxModel Memo4{TextBoxModel::ScrollBars::None};
+    HttpClient IdHTTP1;
+    ButtonModel Button5{QStringLiteral("Fragen")};
+    MenuItemModel PopupMenu1;
+    MenuItemModel bertrag1{QStringLiteral("Übertrag")};
+    CaptionedModel RadioGroup1{QStringLiteral("Quellen")};
+    RadioButtonModel Google{QStringLiteral("Google")};
+    RadioButtonModel Bing{QStringLiteral("Bing")};
+    ButtonModel Button6{QStringLiteral("Städte")};
+    MenuItemModel MainMenu1;
+    MenuItemModel Programm1{QStringLiteral("Programm")};
+    MenuItemModel Beenden1{QStringLiteral("Beenden")};
+    MenuItemModel Ergebnisse1{QStringLiteral("Ergebnisse")};
+    MenuItemModel Speichernunter1{QStringLiteral("Speichern unter ... ")};
+    SaveDialogModel SaveTextFileDialog1;
+    RadioButtonModel gutefrage;
+    TabSheetModel TabSheet4;
+    StringGridModel StringGrid1;
+    MenuItemModel Export1; // the export submenu, captioned with the question site's name
+    MenuItemModel CSV1{QStringLiteral("CSV")};
+    MenuItemModel XLS1{QStringLiteral("html")};
+
+    // The application-wide mouse cursor.
+    CursorModel ScreenCursor;
+    // The hidden feed window, created right after this window.
+    std::unique_ptr<Trss_reader> rss_reader;
+
+    // Handlers.
+    void FormCreate();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void GoogleClick();
+    void BingClick();
+    void gutefrageClick();
+    void bertrag1Click();
+    void Beenden1Click();
+    void Speichernunter1Click();
+    void CSV1Click();
+    void XLS1Click();
+
+    // Helpers of the window.
+    void KillDuplicates(TextList& s);
+    void grdColWidth(StringGridModel& grd, quint16 min);
+    void SaveToCSV(StringGridModel& grid, const QString& filename);
+    void SGridToHtml(StringGridModel& SG, TextBoxModel& Dest);
+
+    const Settings& settings() const { return settings_; }
+    // The folder of the project files, with its trailing separator.
+    QString ProjectsDir() const;
+
+private:
+    void showError(const QString& message);
+
+    Settings settings_;
+    FormHost host_;
+};
+
+} // namespace tarnel

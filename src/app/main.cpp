@@ -1,0 +1,13 @@
+#include "app/AppDir.h"
+#include "app/Unit1.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Settings.h"
+#include "platform/controls/ListViewModel.h"
+#include "platform/controls/SimpleControls.h"
+#include "platform/controls/StringGridModel.h"
+#include "platform/controls/TextBoxModel.h"
+
+#include <QString>
+
+namespace tarnel {
+
+// Downloads url into fileName; true only when the file holds the fetched resource.
+bool DownloadToFile(const QString& url, const QString& fileName, const Settings& settings);
+
+// The feed window: never shown. The question harvest writes a feed URL into Edit1 and
+// clicks btnRefresh; the refresh appends the feed's items to the main window's result
+// grid and their titles to its work list.
+class Trss_reader {
+public:
+    struct MainWindowTargets {
+        StringGridModel& resultGrid;
+        TextBoxModel& workList;
+        CursorModel& cursor;
+        const QString& appDir;
+    };
+
+    Trss_reader(MainWindowTargets targets, const Settings& settings);
+
+    FormModel Form{QStringLiteral("rss_reader")};
+    EditModel Edit1{QStringLiteral("Edit1")};
+    ButtonModel btnRefresh{QStringLiteral("&Refresh")};
+    ListViewModel lv{{{QStringLiteral("Title"), 150}, {QStringLiteral("URL"), 85}, {QStringLiteral("Description"), 150}}};
+
+    void btnRefreshClick();
+
+private:
+    MainWindowTargets main_;
+    const Settings& settings_;
+};
+
+} // namespace tarnel

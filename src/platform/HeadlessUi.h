@@ -1,0 +1,75 @@
+#pragma once
+
+// The answers of a host without a window system: the automation driver and the tests.
+
+#include "platform/UserInterface.h"
+
+#include <QString>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace tarnel {
+
+class RecordingErrorBox final : public ErrorBox {
+public:
+    struct Shown {
+        QString title;
+        QString text;
+    };
+
+    void showError(const QString& title, const QString& text) override { shown_.push_back({title, text}); }
+
+    const std::vector<Shown>& shown() const { return shown_; }
+    // The boxes shown since the last call, which are then forgotten.
+    std::vector<Shown> takeShown() { return std::exchange(shown_, {}); }
+
+private:
+    std::vector<Shown> shown_;
+};
+
+class ScriptedSaveDialog final : public SaveDialogHost {
+public:
+    // The next dialog is answered with OK and this name (and, when given, encoding).
+    void answerOk(QString fileName, std::optional<QString> encoding = std::nullopt)
+    {
+        answers_.push_back(Answer{true, std::move(fileName), std::move(encoding)});
+    }
+    void answerCancel() { answers_.push_back(Answer{false, {}, std::nullopt}); }
+
+    // Returns false (cancel) when no answer is scripted, or for an unknown encoding.
+    bool execute(SaveDialogModel& dialog) override
+    {
+        if (answers_.empty())
+            return false;
+        Answer answer = std::move(answers_.front());
+        answers_.pop_front();
+        if (!answer.ok)
+            return false;
+        if (answer.encoding) {
+            const qsizetype index = dialog.encodings.indexOf(*answer.encoding);
+            if (index < 0)
+                return false;
+            dialog.encodingIndex = static_cast<int>(index);
+        }
+        dialog.fileName = answer.fileName;
+        return true;
+    }
+
+private:
+    struct Answer {
+        bool ok;
+        QString fileName;
+        std::optional<QString> encoding;
+    };
+    std::deque<Answer> answers_;
+};
+
+// Headless, a text is 7 pixels wide per UTF-16 code unit.
+class FixedWidthMeasurer final : public TextMeasurer {
+public:
+    int textWidth(const QString& text) const override { return static_cast<int>(7 * text.size()); }
+};
+
+} // namespace tarnel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace tarnel {
+
+// A host name with the port its connections go to. The port exists for the tests and
+// the automation driver; the program itself always uses the scheme's standard port.
+struct HostAddress {
+    QString host;
+    int port = 0; // 0: the standard port of the scheme
+
+    int portOr(int standardPort) const { return port > 0 ? port : standardPort; }
+};
+
+// Everything about the outside world that the program does not hard-wire. The program
+// uses the defaults; only the tests and the automation driver change them.
+struct Settings {
+    HostAddress googleSuggestHost{QStringLiteral("suggestqueries.google.com")};
+    HostAddress bingSuggestHost{QStringLiteral("api.bing.com")};
+    HostAddress questionFeedHost{QStringLiteral("www.gutefrage.net")};
+    QString questionSiteLabel = QStringLiteral("gutefrage.net");
+    QString questionFeedScheme = QStringLiteral("https");
+    // An extra PEM file of trusted certificates for feed downloads (tests only).
+    QString extraCaFile;
+    // When above 0, replaces the connect and read time-outs of both network clients.
+    int timeoutOverrideMs = 0;
+};
+
+} // namespace tarnel

@@ -1,0 +1,42 @@
+#pragma once
+
+// The few things the logic asks of whoever shows it: the window program answers them
+// with real dialogs, the automation driver and the tests from a script.
+
+#include <QString>
+#include <QStringList>
+
+namespace tarnel {
+
+class ErrorBox {
+public:
+    virtual ~ErrorBox() = default;
+    // A modal box with the error icon and one OK button.
+    virtual void showError(const QString& title, const QString& text) = 0;
+};
+
+// What the save dialog remembers during a run.
+struct SaveDialogModel {
+    QString fileName;
+    QString encodingLabel = QStringLiteral("Codierung:");
+    QStringList encodings{QStringLiteral("ANSI"), QStringLiteral("ASCII"), QStringLiteral("Unicode"),
+                          QStringLiteral("Big Endian Unicode"), QStringLiteral("UTF-8"), QStringLiteral("UTF-7")};
+    int encodingIndex = 0;
+};
+
+class SaveDialogHost {
+public:
+    virtual ~SaveDialogHost() = default;
+    // Shows the dialog modally. On OK it stores the chosen name and encoding in the
+    // model and returns true; on cancel it changes nothing and returns false.
+    virtual bool execute(SaveDialogModel& dialog) = 0;
+};
+
+class TextMeasurer {
+public:
+    virtual ~TextMeasurer() = default;
+    // Width in pixels of the text in the font the result grid draws its cells in.
+    virtual int textWidth(const QString& text) const = 0;
+};
+
+} // namespace tarnel

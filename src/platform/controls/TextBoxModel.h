@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/controls/ControlModel.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace tarnel {
+
+// A multi-line text box. It holds one text; its lines are the pieces between CR LF
+// pairs (a lone CR or LF is an ordinary character), and an empty piece after a final
+// CR LF is not a line. The line index is kept incrementally for appends, so that a
+// list built line by line never re-scans the whole text.
+class TextBoxModel : public ControlModel {
+    Q_OBJECT
+public:
+    enum class ScrollBars { None, Both };
+
+    explicit TextBoxModel(ScrollBars scrollBars = ScrollBars::None, QObject* parent = nullptr);
+
+    const QString& text() const { return text_; }
+    // What the toolkit's "set the box's text" does: the text is taken unchanged;
+    // setting the text the box already holds changes nothing.
+    void setText(const QString& text);
+    void appendText(QStringView piece);
+    void replaceText(qsizetype position, qsizetype length, QStringView replacement);
+
+    qsizetype lineCount() const;
+    // The whole line i (0 <= i < lineCount()), without its break.
+    QStringView line(qsizetype i) const;
+    qsizetype lineStart(qsizetype i) const;
+
+    ScrollBars scrollBars() const { return scrollBars_; }
+    void setScrollBars(ScrollBars scrollBars);
+    // A box without scroll bars wraps long lines on screen; its lines stay the text
+    // between two breaks whatever the wrapping.
+    bool wrapsLines() const { return scrollBars_ == ScrollBars::None; }
+
+    // Counts every change of the text, so that a view can tell its own echo apart.
+    quint64 revision() const { return revision_; }
+
+private:
+    void ensureIndex() const;
+    void textChanged();
+
+    QString text_;
+    ScrollBars scrollBars_;
+    quint64 revision_ = 0;
+    // Start offsets of every piece between CR LF pairs, the last (maybe empty) one
+    // included; valid while indexValid_.
+    mutable std::vector<qsizetype> pieceStarts_;
+    mutable bool indexValid_ = false;
+};
+
+} // namespace tarnel
