@@ -1,10 +1,25 @@
 #include "app/Unit1.h"
 
+#include "app/FolderLayout.h"
+
 namespace tarnel {
 
-void TForm1::Button5Click() {}
-void TForm1::Button6Click() {}
-void TForm1::KillDuplicates(TextList&) {}
-void TForm1::grdColWidth(StringGridModel&, quint16) {}
+void TForm1::Button5Click()
+{
+    if (gutefrage.checked())
+        HarvestQuestions();
+    else
+        ExpandKeywords(AppDir + layout::QuestionWordFile);
+}
+
+void TForm1::Button6Click()
+{
+    if (gutefrage.checked())
+        HarvestCityQuestions();
+    else
+        ExpandKeywords(AppDir + layout::CityFile);
+}
+
+void TForm1::ExpandKeywords(const QString&) {}
 
 } // namespace tarnel

@@ -3,6 +3,7 @@
 #include "app/ErrorBoxText.h"
 #include "app/FolderLayout.h"
 #include "lists/ComboItemList.h"
+#include "lists/KillDuplicates.h"
 #include "lists/TextBoxList.h"
 #include "platform/AppError.h"
 
@@ -109,6 +110,11 @@ void TForm1::FormCreate()
     for (const QString& word : layout::DefaultQuestionWords())
         keywords.Add(word);
     keywords.SaveToFile(questionWords);
+}
+
+void TForm1::KillDuplicates(TextList& s)
+{
+    tarnel::KillDuplicates(s);
 }
 
 void TForm1::Beenden1Click()

@@ -122,6 +122,11 @@ public:
 
 private:
     void showError(const QString& message);
+    // The two jobs of "Fragen" and "Städte": multiplying the keyword list with a word
+    // file (Google or Bing checked) or harvesting questions (question site checked).
+    void ExpandKeywords(const QString& wordFile);
+    void HarvestQuestions();
+    void HarvestCityQuestions();
 
     Settings settings_;
     FormHost host_;

@@ -20,7 +20,14 @@ struct HttpClientOptions {
     qint64 maxBodyBytes = 16LL * 1024 * 1024;
 };
 
-class HttpClient {
+// Fetches the body of an answer as text; throws AppError on every failure.
+class TextFetcher {
+public:
+    virtual ~TextFetcher() = default;
+    virtual QString Get(const HostAddress& host, const QString& requestTarget) = 0;
+};
+
+class HttpClient final : public TextFetcher {
 public:
     using Options = HttpClientOptions;
 
@@ -30,7 +37,7 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     // Fetches http://host/requestTarget. Throws AppError on every failure.
-    QString Get(const HostAddress& host, const QString& requestTarget);
+    QString Get(const HostAddress& host, const QString& requestTarget) override;
 
 private:
     class Impl;
