@@ -1,12 +1,22 @@
 #include "app/FolderLayout.h"
-#include "lists/ComboItemList.h"
 #include "lists/TextBoxList.h"
 #include "support/FormFixture.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 namespace tarnel::test {
 namespace {
+
+QByteArray defaultWordsFile()
+{
+    QByteArray bytes;
+    for (const QString& word : layout::DefaultQuestionWords())
+        bytes += word.toLatin1() + "\r\n";
+    return bytes;
+}
 
 TEST(FormCreate, FirstStartWritesTheQuestionWordsAndShowsThem)
 {
@@ -14,30 +24,82 @@ TEST(FormCreate, FirstStartWritesTheQuestionWordsAndShowsThem)
     TForm1& form = f.start();
 
     EXPECT_EQ(form.Form1.caption(), QStringLiteral("Tarnel 0.2b"));
-    EXPECT_TRUE(f.folder.exists(QStringLiteral("projekte")));
-    QByteArray expected;
-    for (const QString& word : layout::DefaultQuestionWords())
-        expected += word.toLatin1() + "\r\n";
-    EXPECT_EQ(f.folder.read(QStringLiteral("fragen.txt")), expected);
-    EXPECT_EQ(Lines(form.Memo1).Count(), 30);
+    EXPECT_EQ(form.AppDir, f.folder.path());
+    EXPECT_TRUE(QFileInfo(f.folder.file(QStringLiteral("projekte"))).isDir());
+    EXPECT_EQ(f.folder.read(QStringLiteral("fragen.txt")), defaultWordsFile());
+    const QStringList expectedStart{QStringLiteral("woran"), QStringLiteral("worin"), QStringLiteral("worauf")};
+    ASSERT_EQ(Lines(form.Memo1).Count(), 30);
+    for (int i = 0; i < expectedStart.size(); ++i)
+        EXPECT_EQ(Lines(form.Memo1).Line(i), expectedStart[i]);
     EXPECT_EQ(Lines(form.Memo1).Line(13), QStringLiteral("worüber"));
+    EXPECT_EQ(Lines(form.Memo1).Line(29), QStringLiteral("wem"));
     EXPECT_EQ(form.Memo2.text(), QStringLiteral("Quellcodes, TEMP"));
+    EXPECT_TRUE(form.Memo3.text().isEmpty());
+    EXPECT_TRUE(form.Memo4.text().isEmpty());
     EXPECT_EQ(form.Projekte.editText(), QStringLiteral("Projekte"));
     EXPECT_TRUE(form.Projekte.items().isEmpty());
+    EXPECT_TRUE(form.Google.checked());
+    EXPECT_TRUE(form.Button5.enabled());
+    EXPECT_EQ(form.PageControl1.activePage(), &form.TabSheet1);
+    EXPECT_EQ(form.PageControl2.activePage(), &form.Suchvorschläge);
+    EXPECT_FALSE(form.TabSheet3.tabVisible());
+    EXPECT_EQ(form.StringGrid1.rowCount(), 5);
+    EXPECT_EQ(form.StringGrid1.colCount(), 5);
+    EXPECT_EQ(form.StringGrid1.fixedRows(), 1);
+    EXPECT_EQ(form.StringGrid1.fixedCols(), 1);
+    EXPECT_EQ(form.StringGrid1.colWidth(4), 64);
+    EXPECT_EQ(form.gutefrage.caption(), QStringLiteral("gutefrage.net (neue)"));
     EXPECT_TRUE(f.errors.shown().empty());
 }
 
-TEST(FormCreate, NextStartKeepsAnEmptiedQuestionWordFileAndLoadsTheProjectList)
+TEST(FormCreate, NextStartKeepsAnEmptiedQuestionWordFileAndTheProjectsFolder)
 {
     FormFixture f;
     f.folder.write(QStringLiteral("fragen.txt"), QByteArray());
-    f.folder.write(QStringLiteral("projekte/projekte.txt"), "b\r\na\r\nb\r\n");
+    f.folder.write(QStringLiteral("projekte/alt.keys"), "x\r\n");
+    f.folder.write(QStringLiteral("projekte/projekte.txt"), "b\r\na\r\nb\r\n\r\n");
     TForm1& form = f.start();
 
     EXPECT_EQ(form.Memo1.text(), QStringLiteral("Phrasen und Keywords"));
     EXPECT_EQ(f.folder.read(QStringLiteral("fragen.txt")), QByteArray());
-    EXPECT_EQ(form.Projekte.items(), (QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(f.folder.read(QStringLiteral("projekte/alt.keys")), QByteArray("x\r\n"));
+    // A hand-edited list keeps its duplicates and its empty name until the next save.
+    EXPECT_EQ(form.Projekte.items(),
+              (QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b"), QString()}));
     EXPECT_EQ(form.Projekte.editText(), QStringLiteral("Projekte"));
+    EXPECT_TRUE(f.errors.shown().empty());
+}
+
+TEST(FormCreate, UnreadableProjectListSkipsTheRestAndTheWindowStillStarts)
+{
+    FormFixture f;
+    // A folder where the list file should be cannot be read, even by root.
+    ASSERT_TRUE(QDir().mkpath(f.folder.file(QStringLiteral("projekte/projekte.txt"))));
+    TForm1& form = f.start();
+
+    ASSERT_EQ(f.errors.shown().size(), 1u);
+    EXPECT_EQ(f.errors.shown()[0].title, QStringLiteral("tarnel"));
+    EXPECT_TRUE(f.errors.shown()[0].text.startsWith(
+        QStringLiteral("Datei %1 kann nicht geöffnet werden. ").arg(f.folder.file(QStringLiteral("projekte/projekte.txt")))))
+        << f.errors.shown()[0].text.toStdString();
+    EXPECT_EQ(form.Memo1.text(), QStringLiteral("Phrasen und Keywords"));
+    EXPECT_FALSE(f.folder.exists(QStringLiteral("fragen.txt")));
+    EXPECT_TRUE(form.Projekte.items().isEmpty());
+    EXPECT_TRUE(form.rss_reader != nullptr);
+}
+
+TEST(FormCreate, QuestionWordFileThatCannotBeCreatedIsReportedAndTheWordsStayShown)
+{
+    FormFixture f;
+    // A dangling link into a missing folder: the file is missing and cannot be created,
+    // which stands in for a program folder without write access (root writes anywhere).
+    ASSERT_TRUE(QFile::link(QStringLiteral("/nonexistent-tarnel-folder/fragen.txt"), f.folder.file(QStringLiteral("fragen.txt"))));
+    TForm1& form = f.start();
+
+    ASSERT_EQ(f.errors.shown().size(), 1u);
+    EXPECT_TRUE(f.errors.shown()[0].text.contains(QStringLiteral("fragen.txt")));
+    EXPECT_TRUE(f.errors.shown()[0].text.startsWith(QStringLiteral("Datei \"")));
+    EXPECT_EQ(Lines(form.Memo1).Count(), 30);
 }
 
 } // namespace

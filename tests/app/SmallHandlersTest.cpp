@@ -1,0 +1,121 @@
+#include "app/AppDir.h"
+#include "app/ErrorBoxText.h"
+#include "lists/TextBoxList.h"
+#include "support/FormFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tarnel::test {
+namespace {
+
+TEST(SourceButtons, EnableFragenAndClearTheWorkListOnlyOnAChange)
+{
+    FormFixture f;
+    TForm1& form = f.start();
+
+    form.Check(form.Bing);
+    EXPECT_TRUE(form.Bing.checked());
+    EXPECT_FALSE(form.Google.checked());
+    EXPECT_FALSE(form.Button5.enabled());
+    EXPECT_TRUE(form.Button6.enabled());
+    EXPECT_EQ(form.Memo2.text(), QStringLiteral("Quellcodes, TEMP"));
+
+    form.Check(form.gutefrage);
+    EXPECT_TRUE(form.Button5.enabled());
+    EXPECT_TRUE(form.Memo2.text().isEmpty());
+    EXPECT_FALSE(form.Bing.checked());
+
+    form.Memo2.setText(QStringLiteral("bleibt"));
+    form.Check(form.gutefrage); // already checked: no handler runs
+    EXPECT_EQ(form.Memo2.text(), QStringLiteral("bleibt"));
+
+    form.Check(form.Bing);
+    form.Button5.setEnabled(false);
+    form.Check(form.Google);
+    EXPECT_TRUE(form.Button5.enabled());
+    EXPECT_EQ(form.Memo2.text(), QStringLiteral("bleibt"));
+}
+
+TEST(SourceButtons, CheckingTheCheckedGoogleRunsNothing)
+{
+    FormFixture f;
+    TForm1& form = f.start();
+    form.Button5.setEnabled(false); // would be re-enabled if GoogleClick ran
+    form.Check(form.Google);
+    EXPECT_FALSE(form.Button5.enabled());
+}
+
+TEST(Uebertrag, CopiesTheSuggestionsIntoTheKeywordList)
+{
+    struct Case {
+        QString suggestions;
+        QString keywords;
+    };
+    const Case cases[] = {
+        {QString(), QString()},
+        {QStringLiteral("a\r\nb\r\n"), QStringLiteral("a\r\nb\r\n")},
+        // Through the list, lone breaks become CR LF.
+        {QStringLiteral("a\nb"), QStringLiteral("a\r\nb")},
+    };
+    for (const Case& c : cases) {
+        FormFixture f;
+        TForm1& form = f.start();
+        form.Memo4.setText(c.suggestions);
+        form.Run(&TForm1::bertrag1Click);
+        EXPECT_EQ(form.Memo1.text(), c.keywords);
+        EXPECT_EQ(form.Memo4.text(), c.suggestions);
+    }
+}
+
+TEST(Beenden, EndsTheRunWithoutSaving)
+{
+    FormFixture f;
+    TForm1& form = f.start();
+    form.Memo1.setText(QStringLiteral("ungespeichert"));
+    form.Run(&TForm1::Beenden1Click);
+    EXPECT_TRUE(f.terminated);
+    EXPECT_FALSE(f.folder.exists(QStringLiteral("projekte/Projekte.keys")));
+}
+
+TEST(ErrorBox, TextGetsAFullStopOnlyAfterCharactersAboveIt)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Stream-Schreibfehler"), QStringLiteral("Stream-Schreibfehler.")},
+        {QStringLiteral("Ende."), QStringLiteral("Ende.")},
+        {QStringLiteral("Zeile: 3"), QStringLiteral("Zeile: 3.")}, // '3' is above '.'
+        {QStringLiteral("Frage?"), QStringLiteral("Frage?.")},
+        {QStringLiteral("a-"), QStringLiteral("a-")}, // '-' is below '.'
+        {QStringLiteral("Text "), QStringLiteral("Text ")},
+        {QString(), QString()},
+    };
+    for (const auto& [message, shown] : cases)
+        EXPECT_EQ(ErrorBoxText(message), shown) << message.toStdString();
+}
+
+TEST(ErrorBox, TitleIsTheExecutableNameUpToTheFirstDot)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("tarnel"), QStringLiteral("tarnel")},
+        {QStringLiteral("Tarnel.exe"), QStringLiteral("Tarnel")},
+        {QStringLiteral("TARNEL.X.EXE"), QStringLiteral("Tarnel")},
+        {QStringLiteral("tarnel-automation"), QStringLiteral("tarnel-automation")},
+    };
+    for (const auto& [file, title] : cases)
+        EXPECT_EQ(ErrorBoxTitle(file), title);
+}
+
+TEST(AppDir, KeepsExactlyOneTrailingSeparator)
+{
+    EXPECT_EQ(WithTrailingSeparator(QStringLiteral("/a/b")), QStringLiteral("/a/b/"));
+    EXPECT_EQ(WithTrailingSeparator(QStringLiteral("/a/b//")), QStringLiteral("/a/b/"));
+    EXPECT_EQ(WithTrailingSeparator(QStringLiteral("/")), QStringLiteral("/"));
+}
+
+TEST(AppDir, UsesTheProgramFolderWhenWritable)
+{
+    TestFolder folder;
+    EXPECT_EQ(ResolveAppDir(folder.path()), folder.path());
+}
+
+} // namespace
+} // namespace tarnel::test
