@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace tarnel {
+
+// Where a long run of work (a harvest) reports how far it is, and learns whether the
+// user wants it to stop. The work stays on the one thread and in its order; the host
+// uses these calls to keep its window alive and to offer "Abbrechen".
+class WorkProgress {
+public:
+    virtual ~WorkProgress() = default;
+
+    // A run of `total` steps begins.
+    virtual void begin(int total) = 0;
+    // Step `index` (from 0) is about to start on `keyword`, with `found` results so far.
+    // Returns false when the user has cancelled: the work ends before this step, as if
+    // the list had ended there.
+    virtual bool step(int index, const QString& keyword, int found) = 0;
+    // Called again and again while a step waits on the network. Returns false when the
+    // user has cancelled: the waiting request is ended at once.
+    virtual bool keepAlive() = 0;
+    // The run has ended, cancelled or not.
+    virtual void end() = 0;
+};
+
+// For hosts that show nothing and never cancel.
+class NoWorkProgress final : public WorkProgress {
+public:
+    void begin(int) override {}
+    bool step(int, const QString&, int) override { return true; }
+    bool keepAlive() override { return true; }
+    void end() override {}
+};
+
+} // namespace tarnel
