@@ -1,6 +1,9 @@
 #include "lists/ComboItemList.h"
 
 #include "lists/LineRules.h"
+#include "platform/AppError.h"
+
+#include <new>
 
 namespace tarnel {
 
@@ -16,25 +19,35 @@ qsizetype ComboItemList::Count() const
 
 QString ComboItemList::Line(qsizetype i) const
 {
+    CheckIndex(i);
+    return combo_.items().at(i);
+}
+
+QStringView ComboItemList::LineView(qsizetype i) const
+{
+    CheckIndex(i);
     return combo_.items().at(i);
 }
 
 void ComboItemList::Add(const QString& line)
 {
-    combo_.addItem(line);
+    // The item list refuses a line only when memory runs out; the list stays as it was.
+    try {
+        combo_.addItem(line);
+    } catch (const std::bad_alloc&) {
+        throw AppError(QStringLiteral("Zeile kann nicht eingefügt werden"));
+    }
 }
 
 void ComboItemList::Delete(qsizetype i)
 {
+    CheckIndex(i);
     combo_.removeItem(i);
 }
 
 QString ComboItemList::Text() const
 {
-    QString text;
-    for (const QString& item : combo_.items())
-        text += item + CrLf;
-    return text;
+    return LinesWithCrLf();
 }
 
 void ComboItemList::SetText(const QString& text)

@@ -9,11 +9,14 @@ namespace tarnel {
 // text is not part of the list.
 class ComboItemList final : public TextList {
 public:
-    explicit ComboItemList(ComboBoxModel& combo) : combo_(combo) {}
+    explicit ComboItemList(ComboBoxModel& combo)
+        : combo_(combo)
+    { }
 
     void Clear() override;
     qsizetype Count() const override;
     QString Line(qsizetype i) const override;
+    QStringView LineView(qsizetype i) const override;
     void Add(const QString& line) override;
     void Delete(qsizetype i) override;
     QString Text() const override;

@@ -15,6 +15,8 @@ QStringList SplitListText(QStringView text);
 
 // The same text with every break written as CR LF (LF CR is two breaks), cut at NUL.
 QString WithCrLfBreaks(QStringView text);
+// The same; a text that needs no change is returned without a copy.
+QString WithCrLfBreaks(const QString& text);
 
 inline const QString CrLf = QStringLiteral("\r\n");
 

@@ -1,6 +1,9 @@
 #include "lists/TextBoxList.h"
 
 #include "lists/LineRules.h"
+#include "platform/AppError.h"
+
+#include <new>
 
 namespace tarnel {
 
@@ -16,7 +19,14 @@ qsizetype TextBoxList::Count() const
 
 QString TextBoxList::Line(qsizetype i) const
 {
-    return box_.line(i).left(MaxLineRead).toString();
+    return LineView(i).toString();
+}
+
+QStringView TextBoxList::LineView(qsizetype i) const
+{
+    CheckIndex(i);
+    const QStringView line = box_.line(i);
+    return line.size() > MaxLineRead ? line.first(MaxLineRead) : line;
 }
 
 void TextBoxList::Add(const QString& line)
@@ -30,6 +40,7 @@ void TextBoxList::Add(const QString& line)
 
 void TextBoxList::Delete(qsizetype i)
 {
+    CheckIndex(i);
     const qsizetype start = box_.lineStart(i);
     const qsizetype length = box_.line(i).size();
     // A line followed by its break goes with the break; the last line without one
@@ -45,7 +56,11 @@ QString TextBoxList::Text() const
 
 void TextBoxList::SetText(const QString& text)
 {
-    box_.setText(WithCrLfBreaks(text));
+    try {
+        box_.setText(WithCrLfBreaks(text));
+    } catch (const std::bad_alloc&) {
+        throw AppError(QStringLiteral("Text überschreitet Memo-Kapazität"));
+    }
 }
 
 void TextBoxList::BeginUpdate()

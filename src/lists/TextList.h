@@ -10,6 +10,8 @@ namespace tarnel {
 // The program's one collection type: an ordered list of lines numbered from 0. Where
 // the lines live (a text box, a combo box's items, memory, a row or a column of the
 // result grid) decides the few rules that differ; every caller sees this interface.
+// An index outside 0 <= i < Count() throws AppError "Listenindex überschreitet das
+// Maximum (i)".
 class TextList {
 public:
     virtual ~TextList() = default;
@@ -26,14 +28,24 @@ public:
     virtual void BeginUpdate() = 0;
     virtual void EndUpdate() = 0;
 
+    // Line i exactly as Line() reads it, without a copy; valid until the list changes.
+    virtual QStringView LineView(qsizetype i) const = 0;
+
     // Replaces all lines by the content of a list file.
     void LoadFromFile(const QString& fileName);
     // Writes Text() as a list file, replacing a file of that name.
     void SaveToFile(const QString& fileName) const;
 
-    // Keeps only the lines whose flag is false, in order. The default deletes one by
-    // one from the back; kinds that can do it in one pass override it.
+    // Keeps only the lines whose flag is false, in order: the same result as deleting
+    // the flagged lines one by one. The default deletes one by one from the back; kinds
+    // that can do it in one pass override it.
     virtual void DeleteLines(const std::vector<bool>& remove);
+
+protected:
+    void CheckIndex(qsizetype i) const;
+    // Every line followed by CR LF, the last included: the Text() of all kinds but the
+    // text box.
+    QString LinesWithCrLf() const;
 };
 
 } // namespace tarnel

@@ -1,13 +1,19 @@
 #include "platform/controls/TextBoxModel.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace tarnel {
 
 namespace {
 
-void indexBreaks(const QString& text, qsizetype from, std::vector<qsizetype>& starts)
+// Appends the start of the piece behind every CR LF pair that begins at a position in
+// [from, to) (to is clipped to the text).
+void indexBreaks(const QString& text, qsizetype from, std::vector<qsizetype>& starts,
+    qsizetype to = std::numeric_limits<qsizetype>::max())
 {
     const QChar* data = text.constData();
-    const qsizetype last = text.size() - 1;
+    const qsizetype last = std::min(text.size() - 1, to);
     for (qsizetype p = from; p < last; ++p) {
         if (data[p] == u'\r' && data[p + 1] == u'\n') {
             starts.push_back(p + 2);
@@ -16,24 +22,40 @@ void indexBreaks(const QString& text, qsizetype from, std::vector<qsizetype>& st
     }
 }
 
+// The box is a Windows edit control at heart: its text cannot hold a NUL, which ends
+// any text given to it.
+QStringView upToNul(QStringView text)
+{
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    return nul < 0 ? text : text.first(nul);
+}
+
 } // namespace
 
 TextBoxModel::TextBoxModel(ScrollBars scrollBars, QObject* parent)
-    : ControlModel(parent), scrollBars_(scrollBars)
+    : ControlModel(parent)
+    , scrollBars_(scrollBars)
 {
+    ensureIndex();
 }
 
 void TextBoxModel::setText(const QString& text)
 {
-    if (text == text_)
+    const QStringView kept = upToNul(text);
+    if (kept == text_)
         return;
-    text_ = text;
+    text_ = kept.size() == text.size() ? text : kept.toString();
     indexValid_ = false;
+    // An emptied box keeps its index, so that a list cleared and refilled by Add is
+    // never scanned.
+    if (text_.isEmpty())
+        ensureIndex();
     textChanged();
 }
 
 void TextBoxModel::appendText(QStringView piece)
 {
+    piece = upToNul(piece);
     if (piece.isEmpty())
         return;
     const qsizetype oldSize = text_.size();
@@ -51,10 +73,25 @@ void TextBoxModel::appendText(QStringView piece)
 
 void TextBoxModel::replaceText(qsizetype position, qsizetype length, QStringView replacement)
 {
+    replacement = upToNul(replacement);
     if (length == 0 && replacement.isEmpty())
         return;
     text_.replace(position, length, replacement.toString());
-    indexValid_ = false;
+    if (indexValid_) {
+        // Pairs wholly in front of the edit stay, pairs wholly behind it move by the
+        // change in length, and only those that touch the edit are looked for afresh.
+        // A pair at p starts the piece at p + 2.
+        const qsizetype inserted = replacement.size();
+        auto& starts = pieceStarts_;
+        const auto changed = std::upper_bound(starts.begin(), starts.end(), position);
+        const auto behind = std::lower_bound(changed, starts.end(), position + length + 2);
+        for (auto it = behind; it != starts.end(); ++it)
+            *it += inserted - length;
+        std::vector<qsizetype> fresh;
+        indexBreaks(text_, std::max<qsizetype>(position - 1, 0), fresh, position + inserted);
+        const auto at = starts.erase(changed, behind);
+        starts.insert(at, fresh.begin(), fresh.end());
+    }
     textChanged();
 }
 

@@ -11,8 +11,9 @@ namespace tarnel {
 
 // A multi-line text box. It holds one text; its lines are the pieces between CR LF
 // pairs (a lone CR or LF is an ordinary character), and an empty piece after a final
-// CR LF is not a line. The line index is kept incrementally for appends, so that a
-// list built line by line never re-scans the whole text.
+// CR LF is not a line. A NUL ends every text given to the box. The line index is kept
+// up to date by appends and edits, so that a list built or thinned line by line never
+// re-scans the whole text.
 class TextBoxModel : public ControlModel {
     Q_OBJECT
 public:

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "lists/TextList.h"
+#include "platform/controls/StringGridModel.h"
+
+namespace tarnel {
+
+// A row or a column of the result grid read as a list: one line per cell, the fixed
+// row or column included, a cell never set reading as an empty line. They are only
+// read: Clear, Add, Delete, setting Text and loading throw AppError
+// "Rasterzeilen und -spalten können nur gelesen werden" and change nothing. The
+// update bracket does nothing, since the grid is not theirs to redraw.
+
+// Row r: line c is the cell in column c; the count is the grid's column count.
+class GridRowList final : public TextList {
+public:
+    GridRowList(const StringGridModel& grid, int row)
+        : grid_(grid)
+        , row_(row)
+    { }
+
+    void Clear() override;
+    qsizetype Count() const override;
+    QString Line(qsizetype i) const override;
+    QStringView LineView(qsizetype i) const override;
+    void Add(const QString& line) override;
+    void Delete(qsizetype i) override;
+    QString Text() const override;
+    void SetText(const QString& text) override;
+    void BeginUpdate() override { }
+    void EndUpdate() override { }
+    void DeleteLines(const std::vector<bool>& remove) override;
+
+private:
+    const StringGridModel& grid_;
+    int row_;
+};
+
+// Column c: line r is the cell in row r; the count is the grid's row count.
+class GridColumnList final : public TextList {
+public:
+    GridColumnList(const StringGridModel& grid, int col)
+        : grid_(grid)
+        , col_(col)
+    { }
+
+    void Clear() override;
+    qsizetype Count() const override;
+    QString Line(qsizetype i) const override;
+    QStringView LineView(qsizetype i) const override;
+    void Add(const QString& line) override;
+    void Delete(qsizetype i) override;
+    QString Text() const override;
+    void SetText(const QString& text) override;
+    void BeginUpdate() override { }
+    void EndUpdate() override { }
+    void DeleteLines(const std::vector<bool>& remove) override;
+
+private:
+    const StringGridModel& grid_;
+    int col_;
+};
+
+// The grid's own names for them: Rows(StringGrid1, r), Cols(StringGrid1, c).
+inline GridRowList Rows(const StringGridModel& grid, int row)
+{
+    return GridRowList(grid, row);
+}
+
+inline GridColumnList Cols(const StringGridModel& grid, int col)
+{
+    return GridColumnList(grid, col);
+}
+
+} // namespace tarnel

@@ -1,0 +1,215 @@
+#include "platform/FileSystem.h"
+
+#include "platform/AppError.h"
+#include "platform/HugePages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace tarnel {
+
+namespace {
+
+AppError cannotOpen(const QString& fileName, const QString& reason)
+{
+    return AppError(QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(FullPath(fileName), reason));
+}
+
+AppError cannotCreate(const QString& fileName, const QString& reason)
+{
+    return AppError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(FullPath(fileName), reason));
+}
+
+AppError writeFailed()
+{
+    return AppError(QStringLiteral("Stream-Schreibfehler"));
+}
+
+const QString NotARegularFile = QStringLiteral("Keine reguläre Datei");
+
+// Closes the descriptor when the scope ends, keeping errno for the message.
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : fd_(fd)
+    { }
+    ~Descriptor()
+    {
+        if (fd_ >= 0) {
+            const int saved = errno;
+            ::close(fd_);
+            errno = saved;
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    // Closes now; false (with errno) when the system reports a late write failure.
+    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+private:
+    int fd_;
+};
+
+// A path the system cannot take: a NUL would silently cut it short.
+bool unusableName(const QString& fileName)
+{
+    return fileName.isEmpty() || fileName.contains(QChar(u'\0'));
+}
+
+bool writeAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// The file a save writes: a symbolic link is followed, so that the link stays.
+QString resolveLinks(const QString& fileName)
+{
+    QString target = fileName;
+    for (int depth = 0; depth < 40; ++depth) {
+        const QFileInfo info(target);
+        if (!info.isSymLink())
+            break;
+        target = info.symLinkTarget();
+    }
+    return target;
+}
+
+} // namespace
+
+QString OsReasonText(int errorCode)
+{
+    char buffer[256];
+    // The GNU strerror_r, which returns its text rather than filling the buffer.
+    return QString::fromLocal8Bit(strerror_r(errorCode, buffer, sizeof buffer));
+}
+
+QString FullPath(const QString& fileName)
+{
+    if (fileName.isEmpty() || QDir::isAbsolutePath(fileName))
+        return fileName;
+    return QDir::currentPath() + u'/' + fileName;
+}
+
+QByteArray ReadFileBytes(const QString& fileName)
+{
+    if (unusableName(fileName))
+        throw cannotOpen(fileName, OsReasonText(fileName.isEmpty() ? ENOENT : EINVAL));
+    // Non-blocking, so that a named pipe given as a file cannot hang the program.
+    Descriptor fd(::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0)
+        throw cannotOpen(fileName, OsReasonText(errno));
+    struct stat st { };
+    if (::fstat(fd.get(), &st) != 0)
+        throw cannotOpen(fileName, OsReasonText(errno));
+    if (S_ISDIR(st.st_mode))
+        throw cannotOpen(fileName, OsReasonText(EISDIR));
+    if (!S_ISREG(st.st_mode))
+        throw cannotOpen(fileName, NotARegularFile);
+
+    QByteArray bytes;
+    try {
+        // The size is a hint only: the file may change while it is read.
+        qsizetype capacity = static_cast<qsizetype>(st.st_size) + 1;
+        bytes.resize(capacity);
+        PreferHugePages(bytes.data(), capacity);
+        qsizetype size = 0;
+        for (;;) {
+            if (size == capacity) {
+                capacity *= 2;
+                bytes.resize(capacity);
+            }
+            const ssize_t got = ::read(fd.get(), bytes.data() + size, static_cast<size_t>(capacity - size));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                throw cannotOpen(fileName, OsReasonText(errno));
+            if (got == 0)
+                break;
+            size += got;
+        }
+        bytes.truncate(size);
+    } catch (const std::bad_alloc&) {
+        throw cannotOpen(fileName, OsReasonText(ENOMEM));
+    }
+    return bytes;
+}
+
+void ReplaceFileContent(const QString& fileName, QByteArrayView bytes)
+{
+    if (unusableName(fileName))
+        throw cannotCreate(fileName, OsReasonText(fileName.isEmpty() ? ENOENT : EINVAL));
+    if (fileName.endsWith(u'/'))
+        throw cannotCreate(fileName, OsReasonText(EISDIR));
+
+    const QString target = resolveLinks(fileName);
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat st { };
+    const bool exists = ::stat(targetName.constData(), &st) == 0;
+    if (!exists && errno != ENOENT)
+        throw cannotCreate(fileName, OsReasonText(errno));
+    if (exists) {
+        if (S_ISDIR(st.st_mode))
+            throw cannotCreate(fileName, OsReasonText(EISDIR));
+        if (!S_ISREG(st.st_mode))
+            throw cannotCreate(fileName, NotARegularFile);
+        // The rename below would replace a write-protected file; the file itself
+        // decides, as it would for writing in place.
+        if (::access(targetName.constData(), W_OK) != 0)
+            throw cannotCreate(fileName, OsReasonText(errno));
+    }
+
+    // A short name of its own, so that a long target name still leaves room for it.
+    const QString folder = QFileInfo(target).absolutePath();
+    QByteArray tempName;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tempName = QFile::encodeName(
+            folder + QStringLiteral("/.tarnel-%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0')));
+        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        throw cannotCreate(fileName, OsReasonText(errno));
+    Descriptor temp(fd);
+    const auto discard = [&] {
+        const int saved = errno;
+        ::unlink(tempName.constData());
+        errno = saved;
+    };
+    if (exists)
+        ::fchmod(temp.get(), st.st_mode & 07777);
+
+    if (!writeAll(temp.get(), bytes.data(), bytes.size()) || ::fsync(temp.get()) != 0 || !temp.close()) {
+        discard();
+        throw writeFailed();
+    }
+    if (::rename(tempName.constData(), targetName.constData()) != 0) {
+        const int reason = errno;
+        discard();
+        throw cannotCreate(fileName, OsReasonText(reason));
+    }
+}
+
+} // namespace tarnel

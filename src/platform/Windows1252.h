@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace tarnel {
+
+// The single-byte code page of list files, which keeps them interchangeable with
+// German Windows systems.
+
+// Every byte becomes exactly one character; the five bytes the code page leaves
+// undefined (81, 8D, 8F, 90, 9D) become the character with the byte's own code.
+QString DecodeWindows1252(QByteArrayView bytes);
+
+// One byte a character. A character the code page lacks becomes its best-fit
+// substitute: a letter with a diacritic the code page does not have becomes its base
+// letter ("ā" → "a", "ł" → "l"), a typographic character becomes its plain look-alike
+// ("‐" → "-", "′" → "'", a full-width "Ａ" → "A"), anything else "?". A surrogate pair
+// is one character. Decomposed text is composed first, so "a" + combining diaeresis
+// is written as "ä".
+QByteArray EncodeWindows1252(QStringView text);
+
+} // namespace tarnel

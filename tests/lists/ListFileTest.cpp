@@ -1,0 +1,347 @@
+#include "lists/ListFile.h"
+
+#include "lists/ComboItemList.h"
+#include "lists/PlainList.h"
+#include "lists/TextBoxList.h"
+#include "platform/AppError.h"
+#include "platform/FileSystem.h"
+#include "support/TestFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tarnel;
+using namespace Qt::StringLiterals;
+using tarnel::test::DataFile;
+using tarnel::test::TestFolder;
+
+namespace {
+
+QStringList linesOf(const TextList& list)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < list.Count(); ++i)
+        lines.append(list.Line(i));
+    return lines;
+}
+
+QByteArray fixture(const char* name)
+{
+    QFile file(DataFile(u"lists/"_s + QLatin1StringView(name)));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(name);
+    return file.readAll();
+}
+
+QString messageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const AppError& e) {
+        return e.message();
+    }
+    return u"(kein Fehler)"_s;
+}
+
+// Runs the action in a child process and returns its exit code: for what must not
+// touch the test process itself (a file-size limit, dropped rights).
+int inChild(const std::function<int()>& action)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int code = 99;
+        try {
+            code = action();
+        } catch (...) {
+            code = 98;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A process without the rights of root, so that file permissions apply to it.
+void dropRoot()
+{
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+        _exit(97);
+}
+
+struct LoadCase {
+    const char* file;
+    QStringList lines;
+};
+
+class LoadListFile : public testing::TestWithParam<LoadCase> { };
+
+TEST_P(LoadListFile, EveryKindOfListGetsTheSameLines)
+{
+    const QString fileName = DataFile(u"lists/"_s + QLatin1StringView(GetParam().file));
+    TextBoxModel box;
+    box.setText(u"vorher"_s);
+    TextBoxList boxLines(box);
+    boxLines.LoadFromFile(fileName);
+    ComboBoxModel combo;
+    ComboItemList items(combo);
+    items.LoadFromFile(fileName);
+    PlainList plain;
+    plain.LoadFromFile(fileName);
+    EXPECT_EQ(linesOf(boxLines), GetParam().lines);
+    EXPECT_EQ(linesOf(items), GetParam().lines);
+    EXPECT_EQ(linesOf(plain), GetParam().lines);
+    EXPECT_EQ(box.updateCount(), 0);
+}
+
+const LoadCase loadCases[] = {
+    { "a-lf-b.txt", { u"a"_s, u"b"_s } },
+    { "lf-cr.txt", { u"a"_s, u""_s, u"b"_s } },
+    { "crlf-only.txt", { u""_s } },
+    { "mixed-breaks.txt", { u"eins"_s, u"zwei"_s, u"drei"_s, u"vier"_s } },
+    { "empty.txt", {} },
+    { "utf8-mark-only.txt", {} },
+    { "utf16le-mark-only.txt", {} },
+    { "utf16be-mark-only.txt", {} },
+    { "utf8-no-mark.txt", { u"SuchvorschlÃ¤ge"_s } },
+    { "utf8-mark.txt", { u"Suchvorschläge"_s, u"wofür"_s } },
+    { "utf8-mark-invalid.txt", {} },
+    { "utf8-mark-twice.txt", { u"\uFEFFa"_s } },
+    { "utf16le-mark.txt", { u"wie"_s, u"warum ł"_s } },
+    { "utf16le-mark-odd.txt", { u"ab"_s } },
+    { "utf16be-mark.txt", { u"wie"_s, u"wo"_s } },
+    { "utf16le-no-mark.txt", { u"W"_s } },
+    { "nul-in-middle.txt", { u"vorher"_s, u"mit"_s } },
+    { "cp1252-undefined.txt", { u"\u0081\u008D\u008F\u0090\u009D€ä"_s } },
+};
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, LoadListFile, testing::ValuesIn(loadCases), [](const auto& test) {
+    QString name = QLatin1StringView(test.param.file);
+    name.chop(4);
+    return name.remove(u'-').toStdString();
+});
+
+TEST(DecodeListFile, StrictUtf8BehindAMarkEmptiesTheWholeTextOnAnyFault)
+{
+    const QByteArray faults[] = { "\xC0\x80", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80",
+        "\x80", "\xE2\x82", "\xFE", "\xC3" };
+    for (const QByteArray& fault : faults)
+        EXPECT_EQ(DecodeListFile("\xEF\xBB\xBFgut " + fault + " gut"), QString()) << fault.toHex().toStdString();
+    EXPECT_EQ(DecodeListFile("\xEF\xBB\xBF\xF0\x9F\x98\x80\xEF\xBF\xBE"), u"\U0001F600\uFFFE"_s);
+}
+
+TEST(DecodeListFile, Utf16UnitsAreTakenAsTheyAre)
+{
+    // A lone surrogate stays; Windows takes UTF-16 files unit by unit.
+    const QChar loneSurrogate[] = { QChar(0xD800), QChar(u'A') };
+    EXPECT_EQ(DecodeListFile(QByteArray("\xFF\xFE\x00\xD8\x41\x00", 6)), QString(loneSurrogate, 2));
+    EXPECT_EQ(DecodeListFile(QByteArray("\xFE\xFF\xD8\x3D\xDE\x00", 6)), u"\U0001F600"_s);
+}
+
+TEST(SaveListFile, ATextBoxIsWrittenAsItsTextAndOtherListsEndEveryLine)
+{
+    TestFolder folder;
+    TextBoxModel box;
+    TextBoxList keywords(box);
+    keywords.LoadFromFile(DataFile(u"lists/a-lf-b.txt"_s));
+    EXPECT_EQ(box.text(), u"a\r\nb"_s);
+    keywords.SaveToFile(folder.file(u"box.txt"_s));
+    EXPECT_EQ(folder.read(u"box.txt"_s), QByteArray("a\r\nb"));
+
+    ComboBoxModel combo;
+    ComboItemList projects(combo);
+    projects.LoadFromFile(DataFile(u"lists/a-lf-b.txt"_s));
+    projects.SaveToFile(folder.file(u"combo.txt"_s));
+    EXPECT_EQ(folder.read(u"combo.txt"_s), QByteArray("a\r\nb\r\n"));
+}
+
+TEST(SaveListFile, WritesWindows1252WithoutAMarkWhateverWasLoaded)
+{
+    const struct {
+        const char* file;
+        QByteArray saved;
+    } cases[] = {
+        { "utf8-mark.txt", "Suchvorschl\xE4ge\r\nwof\xFCr" },
+        { "utf16le-mark.txt", "wie\r\nwarum l\r\n" },
+        { "utf16be-mark.txt", "wie\r\nwo" },
+        { "cp1252-undefined.txt", fixture("cp1252-undefined.txt") },
+        { "long-line.txt", fixture("long-line.txt") },
+        { "utf8-mark-invalid.txt", "" },
+    };
+    TestFolder folder;
+    for (const auto& c : cases) {
+        TextBoxModel box;
+        TextBoxList list(box);
+        list.LoadFromFile(DataFile(u"lists/"_s + QLatin1StringView(c.file)));
+        folder.write(u"out.txt"_s, "alter Inhalt");
+        list.SaveToFile(folder.file(u"out.txt"_s));
+        EXPECT_EQ(folder.read(u"out.txt"_s), c.saved) << c.file;
+    }
+}
+
+TEST(SaveListFile, ALongLineIsReadCutButKeptWhole)
+{
+    TextBoxModel box;
+    TextBoxList list(box);
+    list.LoadFromFile(DataFile(u"lists/long-line.txt"_s));
+    EXPECT_EQ(list.Line(0), QString(4096, u'x'));
+    EXPECT_EQ(list.Text().size(), 5000 + 2 + 4 + 2);
+}
+
+TEST(SaveListFile, KeepsTheReplacedFilesPermissionsAndLinks)
+{
+    TestFolder folder;
+    folder.write(u"ziel.txt"_s, "alt");
+    ASSERT_EQ(chmod(QFile::encodeName(folder.file(u"ziel.txt"_s)).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::link(folder.file(u"ziel.txt"_s), folder.file(u"verweis.txt"_s)));
+    WriteListFile(folder.file(u"verweis.txt"_s), u"neu"_s);
+    EXPECT_TRUE(QFileInfo(folder.file(u"verweis.txt"_s)).isSymLink());
+    EXPECT_EQ(folder.read(u"ziel.txt"_s), QByteArray("neu"));
+    struct stat st { };
+    ASSERT_EQ(stat(QFile::encodeName(folder.file(u"ziel.txt"_s)).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+}
+
+// Files of a folder, hidden ones included: a temporary file left behind shows here.
+QStringList entries(const TestFolder& folder)
+{
+    return QDir(folder.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TEST(ListFileErrors, LoadingWhatCannotBeOpenedNamesTheFileAndTheReasonAndKeepsTheList)
+{
+    TestFolder folder;
+    folder.write(u"ordner/x.txt"_s, "x");
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder.file(u"rohr"_s)).constData(), 0600), 0);
+    const struct {
+        QString fileName;
+        QString reason;
+    } cases[] = {
+        { folder.file(u"fehlt.txt"_s), OsReasonText(ENOENT) },
+        { folder.file(u"ordner"_s), OsReasonText(EISDIR) },
+        { folder.file(u"fehlt/x.txt"_s), OsReasonText(ENOENT) },
+        { folder.file(QString(300, u'n')), OsReasonText(ENAMETOOLONG) },
+        { folder.file(u"ordner/x.txt\0.bak"_s), OsReasonText(EINVAL) },
+        // A named pipe would block a plain open until someone writes to it.
+        { folder.file(u"rohr"_s), u"Keine reguläre Datei"_s },
+    };
+    for (const auto& c : cases) {
+        TextBoxModel box;
+        box.setText(u"bleibt"_s);
+        TextBoxList list(box);
+        EXPECT_EQ(messageOf([&] { list.LoadFromFile(c.fileName); }),
+            u"Datei %1 kann nicht geöffnet werden. %2"_s.arg(c.fileName, c.reason));
+        EXPECT_EQ(box.text(), u"bleibt"_s);
+        EXPECT_EQ(box.updateCount(), 0);
+    }
+}
+
+TEST(ListFileErrors, ARelativeNameIsShownWithItsFullPath)
+{
+    const QString message = messageOf([] { ReadListFile(u"gibt-es-nicht.txt"_s); });
+    EXPECT_EQ(message,
+        u"Datei %1/gibt-es-nicht.txt kann nicht geöffnet werden. %2"_s.arg(QDir::currentPath(), OsReasonText(ENOENT)));
+}
+
+TEST(ListFileErrors, SavingWhereNoFileCanBeCreatedLeavesEverythingAsItWas)
+{
+    TestFolder folder;
+    folder.write(u"ordner/x.txt"_s, "x");
+    folder.write(u"alt.txt"_s, "alter Inhalt");
+    const struct {
+        QString fileName;
+        QString reason;
+    } cases[] = {
+        { folder.file(u"fehlt/neu.txt"_s), OsReasonText(ENOENT) },
+        { folder.file(u"ordner"_s), OsReasonText(EISDIR) },
+        { folder.file(u"alt.txt/"_s), OsReasonText(EISDIR) },
+        { folder.file(u"alt.txt/neu.txt"_s), OsReasonText(ENOTDIR) },
+        { folder.file(QString(300, u'n')), OsReasonText(ENAMETOOLONG) },
+        { folder.file(u"alt.txt\0.bak"_s), OsReasonText(EINVAL) },
+        { QString(), OsReasonText(ENOENT) },
+    };
+    const QStringList before = entries(folder);
+    for (const auto& c : cases) {
+        PlainList list(QStringList { u"neu"_s });
+        EXPECT_EQ(messageOf([&] { list.SaveToFile(c.fileName); }),
+            u"Datei \"%1\" kann nicht erstellt werden. %2"_s.arg(c.fileName, c.reason));
+    }
+    EXPECT_EQ(entries(folder), before);
+    EXPECT_EQ(folder.read(u"alt.txt"_s), QByteArray("alter Inhalt"));
+    EXPECT_TRUE(QFileInfo(folder.file(u"ordner"_s)).isDir());
+}
+
+TEST(ListFileErrors, WithoutRightsNothingIsReadOrReplaced)
+{
+    TestFolder folder;
+    const QByteArray folderName = QFile::encodeName(folder.path());
+    folder.write(u"gesperrt.txt"_s, "geheim");
+    folder.write(u"schreibgeschuetzt.txt"_s, "alter Inhalt");
+    ASSERT_EQ(chmod(folderName.constData(), 0777), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(folder.file(u"gesperrt.txt"_s)).constData(), 0), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(folder.file(u"schreibgeschuetzt.txt"_s)).constData(), 0444), 0);
+    const QStringList before = entries(folder);
+
+    const int code = inChild([&] {
+        dropRoot();
+        const QString denied = OsReasonText(EACCES);
+        const QString read = messageOf([&] { ReadListFile(folder.file(u"gesperrt.txt"_s)); });
+        if (read != u"Datei %1 kann nicht geöffnet werden. %2"_s.arg(folder.file(u"gesperrt.txt"_s), denied))
+            return 1;
+        const QString write = messageOf([&] { WriteListFile(folder.file(u"schreibgeschuetzt.txt"_s), u"neu"_s); });
+        if (write
+            != u"Datei \"%1\" kann nicht erstellt werden. %2"_s.arg(folder.file(u"schreibgeschuetzt.txt"_s), denied))
+            return 2;
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(entries(folder), before);
+    EXPECT_EQ(folder.read(u"schreibgeschuetzt.txt"_s), QByteArray("alter Inhalt"));
+}
+
+TEST(ListFileErrors, AFullDiskReportsAStreamWriteErrorAndKeepsTheEarlierFile)
+{
+    TestFolder folder;
+    folder.write(u"vorschlaege.txt"_s, "alter Inhalt\r\n");
+    const QStringList before = entries(folder);
+    const int code = inChild([&] {
+        // A file-size limit makes writes fail the way a full disk does.
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit { 4096, RLIM_INFINITY };
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 3;
+        PlainList list;
+        for (int i = 0; i < 2000; ++i)
+            list.Add(u"Suchvorschlag %1"_s.arg(i));
+        const QString message = messageOf([&] { list.SaveToFile(folder.file(u"vorschlaege.txt"_s)); });
+        return message == u"Stream-Schreibfehler"_s ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(entries(folder), before);
+    EXPECT_EQ(folder.read(u"vorschlaege.txt"_s), QByteArray("alter Inhalt\r\n"));
+}
+
+TEST(SaveListFile, AnEmptyListWritesAnEmptyFile)
+{
+    TestFolder folder;
+    folder.write(u"alt.txt"_s, "alter Inhalt");
+    TextBoxModel box;
+    TextBoxList(box).SaveToFile(folder.file(u"alt.txt"_s));
+    EXPECT_EQ(folder.read(u"alt.txt"_s), QByteArray());
+    EXPECT_EQ(entries(folder), QStringList { u"alt.txt"_s });
+}
+
+} // namespace
