@@ -1,20 +1,191 @@
 #include "platform/HttpClient.h"
 
 #include "platform/AppError.h"
+#include "platform/http/BodyText.h"
+#include "platform/http/CookieStore.h"
+#include "platform/http/CurlHandle.h"
+#include "platform/http/Transfer.h"
+#include "platform/http/WireRequest.h"
+
+#include <QDateTime>
+
+#include <algorithm>
 
 namespace tarnel {
 
+namespace {
+
+// Sent with every request, in this order; libcurl adds none of its own then.
+constexpr const char* AcceptHeader = "Accept: text/html, */*";
+constexpr const char* AcceptEncodingHeader = "Accept-Encoding: identity";
+constexpr const char* UserAgentHeader = "User-Agent: Mozilla/3.0 (compatible; Indy Library)";
+constexpr const char* Cookie2Header = "Cookie2: $Version=\"1\"";
+
+QString HostText(const http::WireRequest& request)
+{
+    return QString::fromLatin1(request.host) + u':' + QString::number(request.port);
+}
+
+} // namespace
+
 class HttpClient::Impl {
 public:
-    Options options;
+    explicit Impl(Options options);
+    QString get(const HostAddress& address, const QString& requestTarget);
+
+private:
+    template <typename Value> void set(CURLoption option, Value value)
+    {
+        if (curl_easy_setopt(curl_.get(), option, value) != CURLE_OK)
+            throw AppError(
+                QStringLiteral("Die HTTP-Verbindung ließ sich nicht einrichten (Option %1).").arg(int(option)));
+    }
+
+    [[noreturn]] void failTransfer(CURLcode code, const http::WireRequest& request) const;
+    static void checkAnswer(const http::Transfer& transfer, const http::WireRequest& request);
+
+    Options options_;
+    http::CurlEasy curl_;
+    http::CookieStore cookies_;
+    // The last answer asked to close its connection: the next request opens a new one.
+    bool freshConnectionNext_ = false;
+    char errorText_[CURL_ERROR_SIZE] = {};
 };
 
-HttpClient::HttpClient(Options options) : impl_(std::make_unique<Impl>(Impl{options})) {}
+HttpClient::Impl::Impl(Options options)
+    : options_(std::move(options))
+    , curl_(http::NewCurlEasy())
+{
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_ERRORBUFFER, errorText_);
+    set(CURLOPT_PROTOCOLS_STR, "http");
+    set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    set(CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
+    set(CURLOPT_PROXY, "");
+    set(CURLOPT_NOPROXY, "*");
+    set(CURLOPT_FOLLOWLOCATION, 0L);
+    // The body is returned as it came: no content coding is offered or undone.
+    set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    set(CURLOPT_HTTPGET, 1L);
+    // One connection at a time: opening one to another host closes the old one.
+    set(CURLOPT_MAXCONNECTS, 1L);
+    set(CURLOPT_CONNECTTIMEOUT_MS, long(options_.connectTimeoutMs));
+    set(CURLOPT_TIMEOUT_MS, long(options_.totalTimeoutMs));
+    // libcurl measures a stall in whole seconds: less than one byte a second for that long.
+    set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    set(CURLOPT_LOW_SPEED_TIME, long(std::max(1, (options_.stallTimeoutMs + 999) / 1000)));
+    set(CURLOPT_HEADERFUNCTION, &http::Transfer::OnHeaderLine);
+    set(CURLOPT_WRITEFUNCTION, &http::Transfer::OnBodyBytes);
+}
+
+QString HttpClient::Impl::get(const HostAddress& address, const QString& requestTarget)
+{
+    const http::WireRequest request = http::MakeWireRequest(address, requestTarget);
+    cookies_.removeExpired(QDateTime::currentSecsSinceEpoch());
+
+    http::CurlList headers;
+    headers.append("Host: " + request.host);
+    headers.append(AcceptHeader);
+    headers.append(AcceptEncodingHeader);
+    headers.append(UserAgentHeader);
+    if (const QByteArray cookie = cookies_.cookieHeaderFor(request); !cookie.isEmpty()) {
+        headers.append("Cookie: " + cookie);
+        headers.append(Cookie2Header);
+    }
+    http::CurlList resolve;
+    if (!options_.connectAddress.isEmpty())
+        resolve.append(
+            request.host + ':' + QByteArray::number(request.port) + ':' + options_.connectAddress.toLatin1());
+
+    const QByteArray url = "http://" + request.host + ':' + QByteArray::number(request.port) + '/';
+    http::Transfer transfer(options_.maxBodyBytes, [this, &request](const http::AnswerHead& head) {
+        cookies_.takeAnswer(request, head, QDateTime::currentSecsSinceEpoch());
+    });
+    set(CURLOPT_URL, url.constData());
+    set(CURLOPT_REQUEST_TARGET, request.target.constData());
+    set(CURLOPT_HTTPHEADER, headers.get());
+    set(CURLOPT_RESOLVE, resolve.get());
+    set(CURLOPT_FRESH_CONNECT, long(std::exchange(freshConnectionNext_, false)));
+    set(CURLOPT_HEADERDATA, &transfer);
+    set(CURLOPT_WRITEDATA, &transfer);
+    errorText_[0] = '\0';
+
+    const CURLcode code = curl_easy_perform(curl_.get());
+
+    // Nothing may point at this call's locals once it returns.
+    set(CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+    set(CURLOPT_RESOLVE, static_cast<curl_slist*>(nullptr));
+    set(CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
+    set(CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
+
+    transfer.rethrowIfFailed();
+    if (transfer.headComplete() && http::AsksToClose(transfer.head()))
+        freshConnectionNext_ = true;
+    switch (transfer.stop()) {
+    case http::Transfer::Stop::LongLine:
+        throw AppError(QStringLiteral("Die Antwort von %1 enthält eine Kopfzeile mit mehr als %2 Bytes.")
+                           .arg(HostText(request))
+                           .arg(http::Transfer::MaxLineBytes));
+    case http::Transfer::Stop::BodyTooLarge:
+        throw AppError(QStringLiteral("Die Antwort von %1 ist größer als %2 Bytes.")
+                           .arg(HostText(request))
+                           .arg(options_.maxBodyBytes));
+    case http::Transfer::Stop::Failed:
+    case http::Transfer::Stop::None:
+        break;
+    }
+    // A body with a Content-Length that the server cut short is used as far as it came;
+    // a cut chunked body is not, since its end cannot be told from a broken one.
+    const bool usablePartial
+        = code == CURLE_PARTIAL_FILE && transfer.headComplete() && !http::IsChunked(transfer.head());
+    if (code != CURLE_OK && !usablePartial)
+        failTransfer(code, request);
+    checkAnswer(transfer, request);
+    return http::DecodeBody(transfer.body(), transfer.head().value("Content-Type"));
+}
+
+void HttpClient::Impl::failTransfer(CURLcode code, const http::WireRequest& request) const
+{
+    const QString host = HostText(request);
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        throw AppError(QStringLiteral("Der Host %1 ist unbekannt.").arg(QString::fromLatin1(request.host)));
+    case CURLE_COULDNT_CONNECT:
+        throw AppError(QStringLiteral("Keine Verbindung zu %1 möglich.").arg(host));
+    case CURLE_OPERATION_TIMEDOUT:
+        throw AppError(QStringLiteral("Zeitüberschreitung bei der Anfrage an %1.").arg(host));
+    case CURLE_PARTIAL_FILE:
+        throw AppError(QStringLiteral("Die Antwort von %1 brach vor ihrem Ende ab.").arg(host));
+    default: {
+        const QString reason
+            = errorText_[0] != '\0' ? QString::fromUtf8(errorText_) : QString::fromUtf8(curl_easy_strerror(code));
+        throw AppError(QStringLiteral("Die Anfrage an %1 ist fehlgeschlagen: %2").arg(host, reason));
+    }
+    }
+}
+
+void HttpClient::Impl::checkAnswer(const http::Transfer& transfer, const http::WireRequest& request)
+{
+    const QString host = HostText(request);
+    if (!transfer.headComplete())
+        throw AppError(QStringLiteral("Von %1 kam keine vollständige Antwort.").arg(host));
+    const int status = transfer.head().status;
+    if (http::IsRedirect(transfer.head()))
+        throw AppError(QStringLiteral("%1 leitet mit Status %2 weiter; Weiterleitungen werden nicht verfolgt.")
+                           .arg(host)
+                           .arg(status));
+    if (status < 200 || status > 299)
+        throw AppError(QStringLiteral("%1 antwortete mit Status %2.").arg(host).arg(status));
+}
+
+HttpClient::HttpClient(Options options)
+    : impl_(std::make_unique<Impl>(std::move(options)))
+{ }
 HttpClient::~HttpClient() = default;
 
-QString HttpClient::Get(const HostAddress&, const QString&)
+QString HttpClient::Get(const HostAddress& host, const QString& requestTarget)
 {
-    throw AppError(QStringLiteral("not built yet"));
+    return impl_->get(host, requestTarget);
 }
 
 } // namespace tarnel

@@ -18,6 +18,9 @@ struct HttpClientOptions {
     int stallTimeoutMs = 10'000;
     // A larger body fails the fetch: a server must not be able to exhaust memory.
     qint64 maxBodyBytes = 16LL * 1024 * 1024;
+    // When set, every host name is reached at this IPv4 address instead of its own
+    // (tests that need real host names for cookie domains, on a loopback server).
+    QString connectAddress;
 };
 
 // Fetches the body of an answer as text; throws AppError on every failure.
@@ -36,7 +39,11 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // Fetches http://host/requestTarget. Throws AppError on every failure.
+    // Fetches http://host/requestTarget. Throws AppError on every failure: no
+    // connection, a time-out, a redirect, a status outside 200 to 299, a status or header
+    // line over 16384 bytes, a cut chunked body, a body over the limit, and a target
+    // that cannot be sent as it is (see http::MakeWireRequest). The stale kept-open
+    // connection is the only failure libcurl repeats on its own, on a new connection.
     QString Get(const HostAddress& host, const QString& requestTarget) override;
 
 private:
