@@ -1,9 +1,55 @@
 #include "app/Unit1.h"
 
+#include "app/FolderLayout.h"
+#include "feeds/QuestionHarvest.h"
+#include "lists/LineRules.h"
+#include "lists/TextBoxList.h"
+
 namespace tarnel {
 
-void TForm1::HarvestQuestions() {}
-void TForm1::HarvestCityQuestions() {}
-void TForm1::grdColWidth(StringGridModel&, quint16) {}
+void TForm1::HarvestQuestions()
+{
+    StringGrid1.setCell(0, 0, QStringLiteral("Nr."));
+    StringGrid1.setCell(1, 0, QStringLiteral("Titel"));
+    StringGrid1.setCell(2, 0, QStringLiteral("Beschreibung / Text"));
+    StringGrid1.setCell(3, 0, QStringLiteral("Link"));
+    StringGrid1.setColCount(4);
+    // Drops the rows of an earlier harvest; the fixed rows fall to 0 with it.
+    StringGrid1.setRowCount(1);
+
+    const TextBoxList keywords = Lines(Memo1);
+    const qsizetype count = keywords.Count();
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString keyword = keywords.Line(i);
+        if (IsSkippedQuestionKeyword(keyword))
+            continue;
+        rss_reader->Edit1.setText(QuestionFeedUrl(settings_, keyword));
+        rss_reader->btnRefreshClick();
+    }
+
+    grdColWidth(StringGrid1, 40);
+
+    // The titles in grid order, header first, replace what the refreshes appended.
+    QString titles;
+    for (int row = 0; row < StringGrid1.rowCount(); ++row)
+        titles += StringGrid1.cell(1, row) + CrLf;
+    TextBoxList work = Lines(Memo2);
+    work.Clear();
+    Memo2.setScrollBars(TextBoxModel::ScrollBars::Both);
+    work.SetText(titles);
+
+    Form1.setCaption(AppTitle + u' ' + settings_.questionSiteLabel + QStringLiteral(" fertig gestellt ... "));
+}
+
+void TForm1::HarvestCityQuestions()
+{
+    Lines(Memo1).LoadFromFile(AppDir + layout::CityFile);
+    Button5Click();
+}
+
+void TForm1::grdColWidth(StringGridModel& grd, quint16 min)
+{
+    WidenGridColumns(grd, min, host_.textMeasurer);
+}
 
 } // namespace tarnel

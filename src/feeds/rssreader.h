@@ -11,6 +11,7 @@
 namespace tarnel {
 
 // Downloads url into fileName; true only when the file holds the fetched resource.
+// Every failure gives false, silently.
 bool DownloadToFile(const QString& url, const QString& fileName, const Settings& settings);
 
 // The feed window: never shown. The question harvest writes a feed URL into Edit1 and
@@ -32,7 +33,14 @@ public:
     ButtonModel btnRefresh{QStringLiteral("&Refresh")};
     ListViewModel lv{{{QStringLiteral("Title"), 150}, {QStringLiteral("URL"), 85}, {QStringLiteral("Description"), 150}}};
 
+    // Downloads the feed named in Edit1 and reads it. A failed download adds nothing
+    // and says nothing; a feed that cannot be read throws AppError after the rows of
+    // the items before the fault were added.
     void btnRefreshClick();
+
+    // The reading part of a refresh: parses the feed file and appends every item to
+    // the list view, the result grid and the work list.
+    void ReadFeedFile(const QString& fileName);
 
 private:
     MainWindowTargets main_;

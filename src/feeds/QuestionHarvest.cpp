@@ -1,0 +1,52 @@
+#include "feeds/QuestionHarvest.h"
+
+namespace tarnel {
+
+namespace {
+
+// How many times a 16-bit loop from 0 to count - 1 runs. An empty grid gives none:
+// 65536 passes over cells that do not exist would measure nothing but take long.
+int sixteenBitPasses(int count)
+{
+    if (count <= 0)
+        return 0;
+    const int remainder = count % 65536;
+    return remainder == 0 ? 65536 : remainder;
+}
+
+} // namespace
+
+bool IsSkippedQuestionKeyword(QStringView keyword)
+{
+    for (const QChar c : keyword)
+        if (c == u' ' || c == u'ü' || c == u'ß' || c == u'ä' || c == u'ö')
+            return true;
+    return false;
+}
+
+QString QuestionFeedUrl(const Settings& settings, const QString& keyword)
+{
+    const HostAddress& host = settings.questionFeedHost;
+    QString authority = host.host;
+    if (host.port > 0)
+        authority += u':' + QString::number(host.port);
+    return settings.questionFeedScheme + QStringLiteral("://") + authority + QStringLiteral("/feed/neue/") + keyword;
+}
+
+void WidenGridColumns(StringGridModel& grid, quint16 min, const TextMeasurer& measurer)
+{
+    const int columns = sixteenBitPasses(grid.colCount());
+    const int rows = sixteenBitPasses(grid.rowCount());
+    for (int col = 0; col < columns; ++col) {
+        quint16 widest = 0;
+        for (int row = 0; row < rows; ++row) {
+            const auto width = static_cast<quint16>(measurer.textWidth(grid.cell(col, row)));
+            if (width > widest)
+                widest = width;
+        }
+        if (widest > min)
+            grid.setColWidth(col, int{widest} + grid.gridLineWidth() + 5);
+    }
+}
+
+} // namespace tarnel

@@ -1,0 +1,105 @@
+#include "platform/download/UrlDownload.h"
+
+#include "platform/download/CurlDownloadHandle.h"
+
+#include <QSaveFile>
+
+namespace tarnel {
+
+namespace {
+
+struct BodySink {
+    QSaveFile* file;
+    qint64 maxBytes;
+    qint64 written = 0;
+};
+
+// Called by libcurl: must not throw. Returning less than given aborts the transfer.
+size_t writeBody(char* data, size_t size, size_t count, void* userData) noexcept
+{
+    auto* sink = static_cast<BodySink*>(userData);
+    const auto bytes = static_cast<qint64>(size * count);
+    if (bytes > sink->maxBytes - sink->written)
+        return 0;
+    try {
+        if (sink->file->write(data, bytes) != bytes)
+            return 0;
+    } catch (...) {
+        return 0;
+    }
+    sink->written += bytes;
+    return size * count;
+}
+
+bool configure(CURL* curl, const QByteArray& url, const QByteArray& caFile, const DownloadOptions& options,
+               BodySink& sink)
+{
+    const auto set = [&](CURLoption option, auto value) { return curl_easy_setopt(curl, option, value) == CURLE_OK; };
+    bool ok = set(CURLOPT_URL, url.constData()) && set(CURLOPT_PROTOCOLS_STR, "http,https")
+        && set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https") && set(CURLOPT_FOLLOWLOCATION, 1L)
+        && set(CURLOPT_MAXREDIRS, options.maxRedirects) && set(CURLOPT_FAILONERROR, 1L)
+        && set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeoutMs))
+        && set(CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeoutMs))
+        && set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes))
+        && set(CURLOPT_NOSIGNAL, 1L)
+        // The program reads no environment, so no proxy from it either.
+        && set(CURLOPT_PROXY, "") && set(CURLOPT_USERAGENT, "Mozilla/5.0 (compatible; Tarnel/0.2b)")
+        && set(CURLOPT_WRITEFUNCTION, writeBody) && set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
+    // The extra file replaces libcurl's bundle file only; the system's certificate
+    // folder stays trusted.
+    if (ok && !caFile.isEmpty())
+        ok = set(CURLOPT_CAINFO, caFile.constData());
+    return ok;
+}
+
+} // namespace
+
+QByteArray WireUrl(const QString& url)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = url.toUtf8();
+    QByteArray wire;
+    wire.reserve(utf8.size());
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F) {
+            wire.append('%');
+            wire.append(hex[byte >> 4]);
+            wire.append(hex[byte & 0x0F]);
+        } else {
+            wire.append(c);
+        }
+    }
+    return wire;
+}
+
+bool DownloadUrlToFile(const QString& url, const QString& fileName, const DownloadOptions& options)
+{
+    try {
+        download::CurlEasyHandle curl = download::NewDownloadHandle();
+        if (!curl)
+            return false;
+        // Written beside the target and renamed over it only when complete, so a
+        // failed download never leaves a part of a body that could be taken for a feed.
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        BodySink sink{&file, options.maxBodyBytes};
+        const QByteArray wireUrl = WireUrl(url);
+        const QByteArray caFile = options.extraCaFile.toLocal8Bit();
+        if (!configure(curl.get(), wireUrl, caFile, options, sink))
+            return false;
+        if (curl_easy_perform(curl.get()) != CURLE_OK)
+            return false;
+        long status = 0;
+        curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+        // A redirect without a target, or any other non-success answer, is not the resource.
+        if (status < 200 || status > 299)
+            return false;
+        return file.commit();
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace tarnel
