@@ -1,9 +1,55 @@
 #include "app/Unit1.h"
 
+#include "app/FolderLayout.h"
+#include "lists/ComboItemList.h"
+#include "lists/TextBoxList.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 namespace tarnel {
 
-void TForm1::Button2Click() {}
-void TForm1::Button3Click() {}
-void TForm1::Button4Click() {}
+namespace {
+
+QString KeywordFile(const TForm1& form)
+{
+    return form.ProjectsDir() + form.Projekte.editText() + layout::KeywordFileSuffix;
+}
+
+} // namespace
+
+// "Speichern": records the project name and writes the keyword list under it. The name
+// is used exactly as typed, so it may be empty or lead into a folder below.
+void TForm1::Button2Click()
+{
+    Lines(Memo3).Clear();
+    Memo3.setScrollBars(TextBoxModel::ScrollBars::Both);
+    if (!QFileInfo::exists(AppDir + layout::ProjectsFolder))
+        QDir().mkdir(AppDir + layout::ProjectsFolder);
+
+    ComboItemList projects = Items(Projekte);
+    projects.Add(Projekte.editText());
+    projects.BeginUpdate();
+    KillDuplicates(projects);
+    projects.EndUpdate();
+    projects.SaveToFile(ProjectsDir() + layout::ProjectListFile);
+
+    Lines(Memo1).SaveToFile(KeywordFile(*this));
+}
+
+// "Laden": a name without a keyword file loads nothing and says nothing.
+void TForm1::Button3Click()
+{
+    const QString file = KeywordFile(*this);
+    if (QFileInfo::exists(file))
+        Lines(Memo1).LoadFromFile(file);
+}
+
+// "Löschen": empties the keyword list and the work list; no file is touched.
+void TForm1::Button4Click()
+{
+    Lines(Memo1).Clear();
+    Lines(Memo2).Clear();
+}
 
 } // namespace tarnel

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "lists/TextList.h"
+#include "platform/controls/TextBoxModel.h"
+
+namespace tarnel {
+
+// Replaces the keywords by every phrase word + " " + keyword, keyword-major (all words
+// for the first keyword, then for the second, ...), each distinct phrase once at the
+// place of its first occurrence. Words and keywords are taken exactly as they stand.
+// The phrases are built in the scratch box, which is empty again afterwards.
+void MultiplyKeywords(TextBoxModel& keywords, const TextList& words, TextBoxModel& scratch);
+
+} // namespace tarnel

@@ -1,0 +1,64 @@
+#include "suggest/SuggestionHarvest.h"
+
+#include "lists/KillDuplicates.h"
+#include "lists/TextBoxList.h"
+#include "suggest/QueryText.h"
+
+#include <exception>
+
+namespace tarnel {
+
+namespace {
+
+// A kept line holds no tag and is not empty; the filter knows no answer format.
+bool IsSuggestionLine(const QString& line)
+{
+    return !line.isEmpty() && !line.contains(u'<');
+}
+
+// Fetches the answer for one keyword and appends its suggestion lines.
+void HarvestKeyword(const SuggestionSource& source, TextFetcher& fetcher, const QString& keyword,
+                    TextBoxModel& workBox, TextBoxList& found)
+{
+    const QString answer = fetcher.Get(source.host, source.requestPath + FormEncodedQuery(keyword));
+    TextBoxList work(workBox);
+    work.SetText(answer);
+    workBox.setText(ApplyChain(workBox.text(), source.chain));
+    const qsizetype lines = work.Count();
+    for (qsizetype j = 0; j < lines; ++j) {
+        const QString line = work.Line(j);
+        if (IsSuggestionLine(line))
+            found.Add(line);
+    }
+}
+
+} // namespace
+
+qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetcher, const SuggestionLists& lists)
+{
+    TextBoxList found(lists.suggestions);
+    found.Clear();
+    lists.suggestions.setScrollBars(TextBoxModel::ScrollBars::Both);
+    TextBoxList(lists.work).Clear();
+    lists.work.setScrollBars(TextBoxModel::ScrollBars::Both);
+
+    const qsizetype keywords = lists.keywords.Count();
+    for (qsizetype i = 0; i < keywords; ++i) {
+        const QString keyword = lists.keywords.Line(i);
+        try {
+            HarvestKeyword(source, fetcher, keyword, lists.work, found);
+        } catch (const std::exception&) {
+            // One keyword's failure must not cost the others their suggestions; the
+            // user sees what was found in the count and the list.
+        }
+    }
+
+    if (!source.escapes.empty())
+        lists.suggestions.setText(ApplyChain(lists.suggestions.text(), source.escapes));
+    found.BeginUpdate();
+    KillDuplicates(found);
+    found.EndUpdate();
+    return found.Count();
+}
+
+} // namespace tarnel

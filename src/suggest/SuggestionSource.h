@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Settings.h"
+#include "suggest/ReplacementChain.h"
+
+#include <QString>
+
+namespace tarnel {
+
+// What differs between the two suggestion services: where the request goes and how
+// its answer is cut into lines.
+struct SuggestionSource {
+    HostAddress host;
+    // The request target up to the query text.
+    QString requestPath;
+    // Cuts one answer into lines, one suggestion a line.
+    ReplacementChain chain;
+    // Applied to all collected suggestions before duplicates are removed, so that an
+    // escaped and a plain spelling of a word end up as one line.
+    ReplacementChain escapes;
+};
+
+// Google answers XML: each suggestion is the data attribute of an empty element.
+SuggestionSource GoogleSource(const HostAddress& host);
+// Bing answers JSON: the query, then an array of suggestion strings.
+SuggestionSource BingSource(const HostAddress& host);
+
+} // namespace tarnel

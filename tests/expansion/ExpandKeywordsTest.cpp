@@ -1,0 +1,103 @@
+#include "app/FolderLayout.h"
+#include "lists/TextBoxList.h"
+#include "support/FakeHttpServer.h"
+#include "support/FormFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tarnel::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// "Fragen" and "Städte" with Google or Bing checked; the harvest they end with goes to
+// a loopback server that answers every request with an empty list.
+class ExpandKeywordsTest : public testing::Test {
+protected:
+    ExpandKeywordsTest()
+    {
+        server.setHandler([](const QByteArray&) { return FakeHttpServer::Ok("<toplevel></toplevel>"); });
+        f.settings.googleSuggestHost = server.address();
+        f.settings.bingSuggestHost = server.address();
+        f.settings.timeoutOverrideMs = 2000;
+    }
+
+    FakeHttpServer server;
+    FormFixture f;
+};
+
+TEST_F(ExpandKeywordsTest, FragenCombinesEveryKeywordWithTheDefaultWordsInOrderAndHarvests)
+{
+    TForm1& form = f.start();
+    form.Memo1.setText(u"garten\r\npool\r\nküche"_s);
+    form.Memo3.setText(u"alt"_s);
+
+    form.Run(&TForm1::Button5Click);
+
+    QStringList expected;
+    for (const QString& keyword : {u"garten"_s, u"pool"_s, u"küche"_s})
+        for (const QString& word : layout::DefaultQuestionWords())
+            expected.append(word + u' ' + keyword);
+    ASSERT_EQ(expected.size(), 90);
+    EXPECT_EQ(form.Memo1.text(), expected.join(u"\r\n"_s) + u"\r\n"_s);
+    EXPECT_TRUE(form.Memo3.text().isEmpty());
+    EXPECT_EQ(form.Memo3.scrollBars(), TextBoxModel::ScrollBars::Both);
+    EXPECT_TRUE(f.errors.shown().empty());
+    // The harvest ran on the phrases: one request each, then its caption and page.
+    EXPECT_EQ(server.requests().size(), 90);
+    EXPECT_TRUE(server.requests().value(89).startsWith("GET /complete/search?output=toolbar&q=wem+k%C3%BCche "));
+    EXPECT_EQ(form.Form1.caption(), u"Tarnel 0.2b 0 gefunden"_s);
+    EXPECT_EQ(form.PageControl1.activePage(), &form.TabSheet2);
+}
+
+TEST_F(ExpandKeywordsTest, StaedteWithBingUsesTheCityFile)
+{
+    f.folder.write(u"staedte.txt"_s, "Berlin\r\nK\xF6ln\r\nBerlin\r\n");
+    TForm1& form = f.start();
+    form.Check(form.Bing);
+    form.Memo1.setText(u"zoo\r\nzoo"_s);
+
+    form.Run(&TForm1::Button6Click);
+
+    EXPECT_EQ(form.Memo1.text(), u"Berlin zoo\r\nKöln zoo\r\n"_s);
+    EXPECT_EQ(server.requests().size(), 2);
+    EXPECT_TRUE(server.requests().value(0).startsWith("GET /osjson.aspx?query=Berlin+zoo "));
+}
+
+TEST_F(ExpandKeywordsTest, MissingWordFileKeepsTheKeywordsAndRunsNoHarvest)
+{
+    TForm1& form = f.start();
+    form.Memo1.setText(u"garten"_s);
+    form.Memo2.setText(u"alt"_s);
+    form.Memo3.setText(u"alt"_s);
+
+    form.Run(&TForm1::Button6Click);
+
+    ASSERT_EQ(f.errors.shown().size(), 1u);
+    EXPECT_TRUE(f.errors.shown()[0].text.startsWith(u"Datei "_s + f.folder.file(u"staedte.txt"_s)
+                                                    + u" kann nicht geöffnet werden."_s))
+        << f.errors.shown()[0].text.toStdString();
+    EXPECT_EQ(form.Memo1.text(), u"garten"_s);
+    EXPECT_TRUE(form.Memo2.text().isEmpty());
+    EXPECT_TRUE(form.Memo3.text().isEmpty());
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(form.Form1.caption(), u"Tarnel 0.2b"_s);
+    EXPECT_EQ(form.PageControl1.activePage(), &form.TabSheet1);
+}
+
+TEST_F(ExpandKeywordsTest, EmptyWordFileEmptiesTheKeywordsAndHarvestsNothing)
+{
+    f.folder.write(u"fragen.txt"_s, QByteArray());
+    TForm1& form = f.start();
+    form.Memo1.setText(u"garten\r\npool"_s);
+
+    form.Run(&TForm1::Button5Click);
+
+    EXPECT_TRUE(form.Memo1.text().isEmpty());
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(form.Form1.caption(), u"Tarnel 0.2b 0 gefunden"_s);
+    EXPECT_TRUE(f.errors.shown().empty());
+}
+
+} // namespace
+} // namespace tarnel::test
