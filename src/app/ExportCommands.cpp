@@ -1,11 +1,54 @@
 #include "app/Unit1.h"
 
+#include "export/GridExport.h"
+#include "lists/PlainList.h"
+#include "lists/TextBoxList.h"
+
 namespace tarnel {
 
-void TForm1::Speichernunter1Click() {}
-void TForm1::CSV1Click() {}
-void TForm1::XLS1Click() {}
-void TForm1::SaveToCSV(StringGridModel&, const QString&) {}
-void TForm1::SGridToHtml(StringGridModel&, TextBoxModel&) {}
+void TForm1::Speichernunter1Click()
+{
+    // The encoding chosen in the dialog is not used: a list file is always written in
+    // the one code page.
+    if (!host_.saveDialog.execute(SaveTextFileDialog1))
+        return;
+    Lines(Memo4).SaveToFile(SaveTextFileDialog1.fileName);
+}
+
+void TForm1::CSV1Click()
+{
+    SaveToCSV(StringGrid1, ProjectsDir() + Projekte.editText() + QStringLiteral(".csv"));
+}
+
+void TForm1::SaveToCSV(StringGridModel& grid, const QString& filename)
+{
+    // A plain list writes CR LF after every line, the last included.
+    const PlainList lines(CsvLines(grid));
+    lines.SaveToFile(filename);
+}
+
+void TForm1::XLS1Click()
+{
+    SGridToHtml(StringGrid1, Memo2);
+    TextBoxList work = Lines(Memo2);
+    work.SaveToFile(ProjectsDir() + Projekte.editText() + QStringLiteral(".html"));
+    // Only a saved table leaves the work list; after a failure it still shows it.
+    work.Clear();
+}
+
+void TForm1::SGridToHtml(StringGridModel& SG, TextBoxModel& Dest)
+{
+    TextBoxList dest = Lines(Dest);
+    // One redraw for the whole table instead of one per line.
+    dest.BeginUpdate();
+    try {
+        dest.Clear();
+        AddHtmlTable(SG, dest);
+    } catch (...) {
+        dest.EndUpdate();
+        throw;
+    }
+    dest.EndUpdate();
+}
 
 } // namespace tarnel

@@ -1,0 +1,49 @@
+#include "export/CommaText.h"
+
+namespace tarnel {
+
+bool NeedsCommaQuotes(QStringView field)
+{
+    for (const QChar c : field) {
+        const char16_t u = c.unicode();
+        if ((u >= 1 && u <= 32) || u == u'"' || u == u',')
+            return true;
+    }
+    return false;
+}
+
+void AppendCommaField(QString& out, QStringView field)
+{
+    if (!NeedsCommaQuotes(field)) {
+        out.append(field);
+        return;
+    }
+    out.append(u'"');
+    qsizetype start = 0;
+    for (qsizetype quote = field.indexOf(u'"'); quote >= 0; quote = field.indexOf(u'"', start)) {
+        out.append(field.mid(start, quote + 1 - start));
+        out.append(u'"');
+        start = quote + 1;
+    }
+    out.append(field.mid(start));
+    out.append(u'"');
+}
+
+QString CommaText(const QStringList& fields)
+{
+    if (fields.size() == 1 && fields.front().isEmpty())
+        return QStringLiteral("\"\"");
+    qsizetype size = fields.size();
+    for (const QString& field : fields)
+        size += field.size() + 2;
+    QString line;
+    line.reserve(size);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line.append(u',');
+        AppendCommaField(line, fields[i]);
+    }
+    return line;
+}
+
+} // namespace tarnel

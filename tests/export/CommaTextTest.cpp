@@ -1,0 +1,54 @@
+#include "export/CommaText.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace tarnel::test {
+namespace {
+
+struct CommaCase {
+    const char* name;
+    QStringList fields;
+    QString line;
+};
+
+class CommaTextCases : public testing::TestWithParam<CommaCase> {};
+
+TEST_P(CommaTextCases, WritesTheLine)
+{
+    EXPECT_EQ(CommaText(GetParam().fields), GetParam().line);
+}
+
+QString s(const char16_t* text)
+{
+    return QString::fromUtf16(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CommaTextCases,
+    testing::Values(
+        CommaCase{"HeaderRow", {s(u"Nr."), s(u"Titel"), s(u"Beschreibung / Text"), s(u"Link")},
+                  s(u"Nr.,Titel,\"Beschreibung / Text\",Link")},
+        CommaCase{"FiveEmptyCells", {{}, {}, {}, {}, {}}, s(u",,,,")},
+        CommaCase{"OneEmptyCellIsTwoQuotes", {QString()}, s(u"\"\"")},
+        CommaCase{"OneBlankCell", {s(u" ")}, s(u"\" \"")},
+        CommaCase{"OnePlainCell", {s(u"x")}, s(u"x")},
+        CommaCase{"TwoEmptyCells", {{}, {}}, s(u",")},
+        CommaCase{"NoCells", {}, QString()},
+        CommaCase{"Comma", {s(u"a,b"), s(u"c")}, s(u"\"a,b\",c")},
+        CommaCase{"QuotesDoubled", {s(u"sag \"hallo\""), s(u"\"")}, s(u"\"sag \"\"hallo\"\"\",\"\"\"\"")},
+        CommaCase{"QuoteAlone", {s(u"a\"b")}, s(u"\"a\"\"b\"")},
+        CommaCase{"Tab", {s(u"a\tb")}, s(u"\"a\tb\"")},
+        CommaCase{"LineBreakKept", {s(u"a\r\nb"), s(u"c")}, s(u"\"a\r\nb\",c")},
+        CommaCase{"LoneCrAndLf", {s(u"a\rb"), s(u"c\nd")}, s(u"\"a\rb\",\"c\nd\"")},
+        CommaCase{"OnlyBlanks", {s(u"   "), s(u"x")}, s(u"\"   \",x")},
+        CommaCase{"ControlCodeOne", {s(u"a\u0001b")}, s(u"\"a\u0001b\"")},
+        CommaCase{"Umlaut", {s(u"Grüße")}, s(u"Grüße")},
+        CommaCase{"NoBreakSpaceIsNoBlank", {s(u"a\u00A0b")}, s(u"a\u00A0b")},
+        CommaCase{"SemicolonAndDel", {s(u"a;b\u007F")}, s(u"a;b\u007F")},
+        CommaCase{"AboveLatin1", {s(u"€漢")}, s(u"€漢")},
+        CommaCase{"SingleQuote", {s(u"it's")}, s(u"it's")}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+} // namespace
+} // namespace tarnel::test

@@ -1,0 +1,93 @@
+#include "lists/TextBoxList.h"
+#include "support/FormFixture.h"
+
+#include "ExportTestGrid.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace tarnel::test {
+namespace {
+
+class SaveAs : public testing::Test {
+protected:
+    SaveAs() : form(f.start()) {}
+
+    FormFixture f;
+    TForm1& form;
+};
+
+// Whatever encoding is picked, the file is the suggestion list's text in the code page,
+// with no mark and no break added.
+class SaveAsEncoding : public SaveAs, public testing::WithParamInterface<const char16_t*> {};
+
+TEST_P(SaveAsEncoding, WritesTheListFileFormat)
+{
+    form.Memo4.setText(u16(u"Suchvorschläge\r\nwie\r\n€ und Ł"));
+    const QString target = f.folder.file(QStringLiteral("liste"));
+    f.saveDialog.answerOk(target, u16(GetParam()));
+    form.Run(&TForm1::Speichernunter1Click);
+
+    EXPECT_TRUE(f.errors.shown().empty());
+    EXPECT_EQ(f.folder.read(QStringLiteral("liste")), QByteArray("Suchvorschl\xe4ge\r\nwie\r\n\x80 und L"));
+    EXPECT_EQ(form.SaveTextFileDialog1.encodings.at(form.SaveTextFileDialog1.encodingIndex), u16(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, SaveAsEncoding,
+                         testing::Values(u"ANSI", u"ASCII", u"Unicode", u"Big Endian Unicode", u"UTF-8", u"UTF-7"));
+
+TEST_F(SaveAs, DialogStartsWithAnsiAndTheEncodingLabel)
+{
+    EXPECT_EQ(form.SaveTextFileDialog1.encodingLabel, u16(u"Codierung:"));
+    EXPECT_EQ(form.SaveTextFileDialog1.encodings,
+              (QStringList{u16(u"ANSI"), u16(u"ASCII"), u16(u"Unicode"), u16(u"Big Endian Unicode"), u16(u"UTF-8"),
+                           u16(u"UTF-7")}));
+    EXPECT_EQ(form.SaveTextFileDialog1.encodingIndex, 0);
+    EXPECT_TRUE(form.SaveTextFileDialog1.fileName.isEmpty());
+}
+
+TEST_F(SaveAs, CancelWritesNothingAndKeepsTheLastChoice)
+{
+    form.Memo4.setText(u16(u"a"));
+    const QString first = f.folder.file(QStringLiteral("erste.txt"));
+    f.saveDialog.answerOk(first, u16(u"UTF-8"));
+    form.Run(&TForm1::Speichernunter1Click);
+    form.Memo4.setText(u16(u"b"));
+    f.saveDialog.answerCancel();
+    form.Run(&TForm1::Speichernunter1Click);
+
+    EXPECT_EQ(f.folder.read(QStringLiteral("erste.txt")), QByteArray("a"));
+    EXPECT_EQ(form.SaveTextFileDialog1.fileName, first);
+    EXPECT_EQ(form.SaveTextFileDialog1.encodingIndex, 4);
+    EXPECT_TRUE(f.errors.shown().empty());
+}
+
+TEST_F(SaveAs, EmptyListReplacesAnExistingFileWithZeroBytes)
+{
+    f.folder.write(QStringLiteral("ohne_endung"), "alter Inhalt\r\n");
+    Lines(form.Memo4).Clear();
+    f.saveDialog.answerOk(f.folder.file(QStringLiteral("ohne_endung")));
+    form.Run(&TForm1::Speichernunter1Click);
+
+    EXPECT_EQ(f.folder.read(QStringLiteral("ohne_endung")), QByteArray());
+    EXPECT_FALSE(f.folder.exists(QStringLiteral("ohne_endung.txt")));
+}
+
+TEST_F(SaveAs, UncreatableFileShowsTheErrorAndKeepsTheList)
+{
+    form.Memo4.setText(u16(u"bleibt"));
+    const QString target = f.folder.file(QStringLiteral("fehlt/liste.txt"));
+    f.saveDialog.answerOk(target);
+    form.Run(&TForm1::Speichernunter1Click);
+
+    ASSERT_EQ(f.errors.shown().size(), 1u);
+    EXPECT_TRUE(f.errors.shown()[0].text.startsWith(QStringLiteral("Datei \"") + target +
+                                                    QStringLiteral("\" kann nicht erstellt werden. ")))
+        << f.errors.shown()[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(form.Memo4.text(), u16(u"bleibt"));
+}
+
+} // namespace
+} // namespace tarnel::test
