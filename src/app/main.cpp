@@ -1,13 +1,14 @@
-#include "app/AppDir.h"
-#include "app/Unit1.h"
+#include "platform/qt/MainWindow.h"
+#include "platform/qt/Program.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
-int main(int argc, char* argv[])
+int main(int /*argc*/, char* argv[])
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.show();
+    // The program reads no command line: the toolkit sees only the program's name.
+    int toolkitArgc = 1;
+    QApplication app(toolkitArgc, argv);
+    tarnel::Program program;
+    program.window().show();
     return QApplication::exec();
 }

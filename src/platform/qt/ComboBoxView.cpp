@@ -1,0 +1,42 @@
+#include "platform/qt/ComboBoxView.h"
+
+#include "platform/qt/DeferredRefresh.h"
+
+#include <QComboBox>
+
+namespace tarnel {
+
+ComboBoxView::ComboBoxView(ComboBoxModel& model, QComboBox& combo)
+    : QObject(&combo), model_(model), combo_(combo), deferred_(new DeferredRefresh([this] { refresh(); }, this))
+{
+    combo_.setEditable(true);
+    // Return must not add the typed text to the list: only the program fills it.
+    combo_.setInsertPolicy(QComboBox::NoInsert);
+    deferred_->watch(model_);
+    connect(&combo_, &QComboBox::editTextChanged, this, &ComboBoxView::takeUserText);
+    deferred_->refreshNow();
+}
+
+void ComboBoxView::refresh()
+{
+    applying_ = true;
+    if (model_.items() != shownItems_) {
+        // Replacing the items resets the edit text; it is set again below, with no item
+        // current, since the text need not be one of them.
+        combo_.clear();
+        combo_.addItems(model_.items());
+        combo_.setCurrentIndex(-1);
+        shownItems_ = model_.items();
+    }
+    if (combo_.currentText() != model_.editText())
+        combo_.setEditText(model_.editText());
+    applying_ = false;
+}
+
+void ComboBoxView::takeUserText(const QString& text)
+{
+    if (!applying_)
+        model_.setEditText(text);
+}
+
+} // namespace tarnel

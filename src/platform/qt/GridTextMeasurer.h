@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/UserInterface.h"
+
+#include <QPointer>
+
+class QWidget;
+
+namespace tarnel {
+
+// Measures a text in the font the result grid draws its cells in. The window is built
+// after the logic has started, so until the grid exists the window's font stands in.
+class GridTextMeasurer final : public TextMeasurer {
+public:
+    void measureIn(const QWidget* grid) { grid_ = grid; }
+    int textWidth(const QString& text) const override;
+
+private:
+    QPointer<const QWidget> grid_;
+};
+
+} // namespace tarnel

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/controls/SimpleControls.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QTabWidget;
+
+namespace tarnel {
+
+class DeferredRefresh;
+class TForm1;
+
+// The main window on screen: every control of TForm1 as a widget bound to its model.
+// The models are the truth; the widgets show them and hand the user's edits and
+// clicks back to them, and every click runs its handler through TForm1::Run.
+// Widgets carry their control's name as object name.
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    // The client area at start; the menu bar comes on top of it.
+    static constexpr int ClientWidth = 680;
+    static constexpr int ClientHeight = 438;
+
+    explicit MainWindow(TForm1& form, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+private:
+    void buildSources(QWidget& page);
+    void buildResults(QWidget& page);
+    void buildScratch(QWidget& page);
+    void buildMenus();
+    QTabWidget* buildPageControl(PageControlModel& model, const char* name, std::initializer_list<const char*> pageNames,
+                                 QWidget* parent);
+    QAction* addMenuAction(QMenu& menu, const CaptionedModel& model, const char* name, void (TForm1::*handler)());
+    void refreshControls();
+    void applyBusyCursor();
+
+    TForm1& form_;
+    DeferredRefresh* controls_;
+    std::vector<std::function<void()>> refreshers_;
+    bool busyCursorShown_ = false;
+};
+
+} // namespace tarnel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/qt/GridTextMeasurer.h"
+#include "platform/qt/QtErrorBox.h"
+#include "platform/qt/QtSaveDialog.h"
+
+#include <QTranslator>
+
+#include <memory>
+
+namespace tarnel {
+
+class MainWindow;
+class TForm1;
+
+// The program on screen, from the window logic's start (FormCreate runs in here, its
+// errors in parentless boxes) to the built main window, which the caller shows.
+// Needs a running QApplication.
+class Program {
+public:
+    Program();
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    TForm1& form() { return *form_; }
+    MainWindow& window() { return *window_; }
+
+private:
+    QTranslator dialogTexts_;
+    QtErrorBox errorBox_;
+    QtSaveDialog saveDialog_;
+    GridTextMeasurer measurer_;
+    // Declared before the window, which holds references into it.
+    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+} // namespace tarnel

@@ -1,0 +1,192 @@
+#include "ViewTestSupport.h"
+
+#include "lists/TextBoxList.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace tarnel::test {
+namespace {
+
+struct SourceControl {
+    const char* name;
+    QRect geometry;
+};
+
+// Every control of "Quellen" with its place on the page, in tab order.
+const SourceControl sourceControls[] = {
+    {"Projekte", {11, 16, 185, 21}},   {"Memo1", {11, 80, 185, 177}},    {"Memo2", {216, 16, 409, 333}},
+    {"Button1", {216, 355, 75, 25}},   {"Button2", {121, 355, 75, 25}},  {"Button3", {121, 43, 75, 25}},
+    {"Button4", {40, 43, 75, 25}},     {"Button5", {297, 355, 75, 25}},  {"RadioGroup1", {11, 263, 185, 87}},
+    {"Google", {25, 280, 113, 17}},    {"Bing", {25, 298, 113, 17}},     {"Button6", {384, 355, 75, 25}},
+    {"gutefrage", {25, 316, 136, 17}},
+};
+
+QString nameOf(const SourceControl& control)
+{
+    return QString::fromUtf8(control.name);
+}
+
+TEST(MainWindowLayout, ClientAreaAndEverySourceControlSitOnThePage)
+{
+    WindowFixture w;
+    EXPECT_EQ(w.child(QStringLiteral("PageControl1")).size(), QSize(680, 438));
+    QWidget& page = w.child(QStringLiteral("TabSheet1"));
+    for (const SourceControl& control : sourceControls) {
+        SCOPED_TRACE(control.name);
+        QWidget& widget = w.child(nameOf(control));
+        EXPECT_EQ(widget.parentWidget(), &page);
+        EXPECT_EQ(widget.geometry(), control.geometry);
+    }
+}
+
+TEST(MainWindowLayout, TabOrderFollowsTheTable)
+{
+    WindowFixture w;
+    QWidget& first = w.child(nameOf(sourceControls[0]));
+    QWidget* current = &first;
+    for (size_t i = 1; i < std::size(sourceControls); ++i) {
+        QWidget& expected = w.child(nameOf(sourceControls[i]));
+        // Skip the pieces inside a control (the combo box's line edit) on the way.
+        QWidget* next = current->nextInFocusChain();
+        while (next != &expected && next->parentWidget() != &w.child(QStringLiteral("TabSheet1")))
+            next = next->nextInFocusChain();
+        EXPECT_EQ(next, &expected) << "after " << current->objectName().toStdString();
+        current = &expected;
+    }
+}
+
+TEST(MainWindowLayout, TabMovesTheFocusOnInsteadOfTypingIntoATextBox)
+{
+    WindowFixture w;
+    QApplication::setActiveWindow(&w.window());
+    auto& memo1 = w.child<QPlainTextEdit>(QStringLiteral("Memo1"));
+    memo1.setFocus();
+    ProcessEvents();
+    const QString before = w.form().Memo1.text();
+
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QApplication::sendEvent(&memo1, &tab);
+    ProcessEvents();
+
+    EXPECT_EQ(QApplication::focusWidget(), &w.child(QStringLiteral("Memo2")));
+    EXPECT_EQ(w.form().Memo1.text(), before);
+}
+
+TEST(MainWindowLayout, CaptionsTabsAndMenus)
+{
+    WindowFixture w;
+    EXPECT_EQ(w.window().windowTitle(), QStringLiteral("Tarnel 0.2b"));
+
+    const std::pair<const char*, const char*> buttons[] = {
+        {"Button1", "Vorschläge"}, {"Button2", "Speichern"}, {"Button3", "Laden"}, {"Button4", "Löschen"},
+        {"Button5", "Fragen"},     {"Button6", "Städte"},    {"Google", "Google"}, {"Bing", "Bing"},
+        {"gutefrage", "gutefrage.net (neue)"},
+    };
+    for (const auto& [name, caption] : buttons)
+        EXPECT_EQ(w.child<QAbstractButton>(QString::fromUtf8(name)).text(), QString::fromUtf8(caption)) << name;
+    EXPECT_EQ(w.child<QGroupBox>(QStringLiteral("RadioGroup1")).title(), QStringLiteral("Quellen"));
+    EXPECT_EQ(w.child<QComboBox>(QStringLiteral("Projekte")).currentText(), QStringLiteral("Projekte"));
+    EXPECT_TRUE(w.child<QRadioButton>(QStringLiteral("Google")).isChecked());
+
+    auto& pages = w.child<QTabWidget>(QStringLiteral("PageControl1"));
+    ASSERT_EQ(pages.count(), 3);
+    EXPECT_EQ(pages.tabText(0), QStringLiteral("Quellen"));
+    EXPECT_EQ(pages.tabText(1), QStringLiteral("Ergebnisse"));
+    EXPECT_EQ(pages.tabText(2), QStringLiteral("TMP"));
+    EXPECT_TRUE(pages.isTabVisible(0));
+    EXPECT_TRUE(pages.isTabVisible(1));
+    EXPECT_FALSE(pages.isTabVisible(2));
+    EXPECT_EQ(pages.currentIndex(), 0);
+    auto& results = w.child<QTabWidget>(QStringLiteral("PageControl2"));
+    ASSERT_EQ(results.count(), 2);
+    EXPECT_EQ(results.tabText(0), QStringLiteral("Suchvorschläge"));
+    EXPECT_EQ(results.tabText(1), QStringLiteral("gutefrage.net"));
+    EXPECT_EQ(results.currentIndex(), 0);
+
+    QStringList menuTexts;
+    for (QAction* top : w.window().menuBar()->actions()) {
+        menuTexts << top->text();
+        for (QAction* item : top->menu()->actions()) {
+            menuTexts << QStringLiteral("  ") + item->text();
+            if (item->menu() != nullptr)
+                for (QAction* sub : item->menu()->actions())
+                    menuTexts << QStringLiteral("    ") + sub->text();
+        }
+    }
+    EXPECT_EQ(menuTexts, (QStringList{QStringLiteral("Programm"), QStringLiteral("  Beenden"),
+                                      QStringLiteral("Ergebnisse"), QStringLiteral("  Speichern unter ... "),
+                                      QStringLiteral("  gutefrage.net"), QStringLiteral("    CSV"),
+                                      QStringLiteral("    html")}));
+}
+
+TEST(MainWindowLayout, ResizingGrowsTheListsAndKeepsTheSourceControls)
+{
+    WindowFixture w;
+    auto& pages = w.child<QTabWidget>(QStringLiteral("PageControl1"));
+    auto& results = w.child<QTabWidget>(QStringLiteral("PageControl2"));
+    auto sizesOfFilled = [&] {
+        std::vector<QSize> sizes;
+        pages.setCurrentIndex(1);
+        results.setCurrentIndex(0);
+        ProcessEvents();
+        sizes.push_back(results.size());
+        sizes.push_back(w.child(QStringLiteral("Memo4")).size());
+        results.setCurrentIndex(1);
+        ProcessEvents();
+        sizes.push_back(w.child(QStringLiteral("StringGrid1")).size());
+        pages.setCurrentIndex(2);
+        ProcessEvents();
+        sizes.push_back(w.child(QStringLiteral("Memo3")).size());
+        pages.setCurrentIndex(0);
+        ProcessEvents();
+        return sizes;
+    };
+    const std::vector<QSize> before = sizesOfFilled();
+
+    w.window().resize(w.window().size() + QSize(200, 150));
+    ProcessEvents();
+
+    EXPECT_EQ(pages.size(), QSize(880, 588));
+    const std::vector<QSize> after = sizesOfFilled();
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i], before[i] + QSize(200, 150)) << i;
+    for (const SourceControl& control : sourceControls)
+        EXPECT_EQ(w.child(nameOf(control)).geometry(), control.geometry) << control.name;
+}
+
+TEST(MainWindowLayout, ScreenshotForAReviewer)
+{
+    WindowFixture w;
+    Lines(w.form().Memo2).Add(QStringLiteral("eine sehr lange Zeile, die im Arbeitsfeld am Rand umbricht und nicht "
+                                             "hinter dem Rand verschwindet"));
+    ProcessEvents();
+    ASSERT_TRUE(w.window().grab().save(ArtifactPath(QStringLiteral("main-window.png"))));
+
+    StringGridModel& grid = w.form().StringGrid1;
+    const QStringList header{QStringLiteral("Nr."), QStringLiteral("Titel"), QStringLiteral("Beschreibung / Text"),
+                             QStringLiteral("Link")};
+    for (int c = 0; c < header.size(); ++c)
+        grid.setCell(c, 1, header[c]);
+    for (int r = 2; r < 40; ++r)
+        for (int c = 0; c < header.size(); ++c)
+            grid.setCell(c, r, c == 0 ? QString::number(r - 1) : header[c] + QString::number(r - 1));
+    grid.setRowCount(40);
+    w.child<QTabWidget>(QStringLiteral("PageControl1")).setCurrentIndex(1);
+    w.child<QTabWidget>(QStringLiteral("PageControl2")).setCurrentIndex(1);
+    ProcessEvents();
+    ASSERT_TRUE(w.window().grab().save(ArtifactPath(QStringLiteral("result-grid.png"))));
+}
+
+} // namespace
+} // namespace tarnel::test
