@@ -49,8 +49,13 @@ TForm1::~TForm1() = default;
 
 void TForm1::Run(Handler handler)
 {
+    Run([this, handler] { (this->*handler)(); });
+}
+
+void TForm1::Run(const std::function<void()>& handler)
+{
     try {
-        (this->*handler)();
+        handler();
     } catch (const AppError& error) {
         showError(error.message());
     } catch (const std::exception& error) {

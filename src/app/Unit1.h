@@ -44,6 +44,8 @@ public:
 
     // Runs a handler as a click or a start-up step does: an error ends it and is shown.
     void Run(Handler handler);
+    // The same guard for a handler of another window, such as the feed window's refresh.
+    void Run(const std::function<void()>& handler);
     // A click on a radio button: its handler runs only when it was not checked.
     void Check(RadioButtonModel& source);
 

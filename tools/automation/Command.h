@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace tarnel::automation {
+
+// The controls whose text a script sets and prints.
+enum class TextControl { Memo1, Memo2, Memo3, Memo4, Projekte, Edit1 };
+enum class Source { Google, Bing, gutefrage };
+// Every button and menu item a script can click.
+enum class Clickable {
+    Button1, Button2, Button3, Button4, Button5, Button6, btnRefresh,
+    Beenden1, bertrag1, Speichernunter1, CSV1, XLS1
+};
+enum class Printable { Caption, Text, Lines, Grid, ListView, State, Errors };
+
+struct SetCommand {
+    TextControl control;
+    QString text;
+};
+struct PickCommand {
+    qsizetype index;
+};
+struct CheckCommand {
+    Source source;
+};
+struct ClickCommand {
+    Clickable target;
+};
+struct DialogSaveCommand {
+    QString path;
+    std::optional<QString> encoding;
+};
+struct DialogCancelCommand {};
+struct PrintCommand {
+    Printable what;
+    TextControl control = TextControl::Memo1; // for Text and Lines only
+};
+struct QuitCommand {};
+// A blank line or a comment.
+struct NoCommand {};
+// A line that is no command; the reason is pure ASCII.
+struct BadCommand {
+    QString reason;
+};
+
+using Command = std::variant<NoCommand, BadCommand, SetCommand, PickCommand, CheckCommand, ClickCommand,
+                             DialogSaveCommand, DialogCancelCommand, PrintCommand, QuitCommand>;
+
+} // namespace tarnel::automation

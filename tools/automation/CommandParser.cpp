@@ -1,0 +1,229 @@
+#include "CommandParser.h"
+
+#include "Escapes.h"
+
+#include <array>
+#include <utility>
+
+namespace tarnel::automation {
+
+namespace {
+
+template <typename Enum, size_t N>
+std::optional<Enum> lookup(QStringView name, const std::array<std::pair<QStringView, Enum>, N>& table)
+{
+    for (const auto& [key, value] : table) {
+        if (key == name)
+            return value;
+    }
+    return std::nullopt;
+}
+
+constexpr std::array<std::pair<QStringView, TextControl>, 6> textControls{{
+    {u"Memo1", TextControl::Memo1},
+    {u"Memo2", TextControl::Memo2},
+    {u"Memo3", TextControl::Memo3},
+    {u"Memo4", TextControl::Memo4},
+    {u"Projekte", TextControl::Projekte},
+    {u"Edit1", TextControl::Edit1},
+}};
+
+constexpr std::array<std::pair<QStringView, Source>, 3> sources{{
+    {u"Google", Source::Google},
+    {u"Bing", Source::Bing},
+    {u"gutefrage", Source::gutefrage},
+}};
+
+constexpr std::array<std::pair<QStringView, Clickable>, 12> clickables{{
+    {u"Button1", Clickable::Button1},
+    {u"Button2", Clickable::Button2},
+    {u"Button3", Clickable::Button3},
+    {u"Button4", Clickable::Button4},
+    {u"Button5", Clickable::Button5},
+    {u"Button6", Clickable::Button6},
+    {u"btnRefresh", Clickable::btnRefresh},
+    {u"Beenden1", Clickable::Beenden1},
+    {u"bertrag1", Clickable::bertrag1},
+    {u"Speichernunter1", Clickable::Speichernunter1},
+    {u"CSV1", Clickable::CSV1},
+    {u"XLS1", Clickable::XLS1},
+}};
+
+constexpr std::array<std::pair<QStringView, Printable>, 7> printables{{
+    {u"caption", Printable::Caption},
+    {u"text", Printable::Text},
+    {u"lines", Printable::Lines},
+    {u"grid", Printable::Grid},
+    {u"lv", Printable::ListView},
+    {u"state", Printable::State},
+    {u"errors", Printable::Errors},
+}};
+
+BadCommand bad(const QString& reason)
+{
+    return BadCommand{reason};
+}
+
+// A word of the input as it may appear in a reason: escaped, so the output stays ASCII.
+QString quoted(QStringView word)
+{
+    return u'\'' + EscapeValue(word) + u'\'';
+}
+
+// Splits "WORD REST" at the first blank; REST is empty when there is no blank.
+std::pair<QStringView, QStringView> firstWord(QStringView text)
+{
+    const qsizetype blank = text.indexOf(u' ');
+    if (blank < 0)
+        return {text, QStringView()};
+    return {text.left(blank), text.mid(blank + 1)};
+}
+
+// Commands whose arguments are all single words: exactly `count` of them.
+std::optional<QString> expectWords(QStringView verb, QStringView rest, qsizetype count, QList<QStringView>& words)
+{
+    words = rest.isEmpty() ? QList<QStringView>() : rest.split(u' ');
+    if (words.contains(QStringView()))
+        return verb.toString() + QStringLiteral(": arguments are separated by single blanks");
+    if (words.size() < count)
+        return verb.toString() + QStringLiteral(": missing argument");
+    if (words.size() > count)
+        return verb.toString() + QStringLiteral(": unexpected argument ") + quoted(words[count]);
+    return std::nullopt;
+}
+
+Command parseSet(QStringView rest)
+{
+    const auto [name, text] = firstWord(rest);
+    if (name.isEmpty())
+        return bad(QStringLiteral("set: missing control"));
+    const std::optional<TextControl> control = lookup(name, textControls);
+    if (!control)
+        return bad(QStringLiteral("set: unknown control ") + quoted(name));
+    const std::optional<QString> value = UnescapeText(text);
+    if (!value)
+        return bad(QStringLiteral("set: bad escape in text"));
+    return SetCommand{*control, *value};
+}
+
+Command parsePick(QStringView rest)
+{
+    QList<QStringView> words;
+    if (const auto error = expectWords(u"pick", rest, 2, words))
+        return bad(*error);
+    if (words[0] != u"Projekte")
+        return bad(QStringLiteral("pick: only Projekte has items to pick, not ") + quoted(words[0]));
+    bool ok = false;
+    const qsizetype index = words[1].toLongLong(&ok);
+    if (!ok || !words[1].front().isDigit())
+        return bad(QStringLiteral("pick: bad index ") + quoted(words[1]));
+    return PickCommand{index};
+}
+
+Command parseCheck(QStringView rest)
+{
+    QList<QStringView> words;
+    if (const auto error = expectWords(u"check", rest, 1, words))
+        return bad(*error);
+    const std::optional<Source> source = lookup(words[0], sources);
+    if (!source)
+        return bad(QStringLiteral("check: unknown source ") + quoted(words[0]));
+    return CheckCommand{*source};
+}
+
+Command parseClick(QStringView rest)
+{
+    QList<QStringView> words;
+    if (const auto error = expectWords(u"click", rest, 1, words))
+        return bad(*error);
+    const std::optional<Clickable> target = lookup(words[0], clickables);
+    if (!target)
+        return bad(QStringLiteral("click: unknown button or menu item ") + quoted(words[0]));
+    return ClickCommand{*target};
+}
+
+Command parseDialog(QStringView rest, const QStringList& encodings)
+{
+    const auto [answer, arguments] = firstWord(rest);
+    if (answer == u"cancel") {
+        if (rest.size() > answer.size())
+            return bad(QStringLiteral("dialog cancel: unexpected argument"));
+        return DialogCancelCommand{};
+    }
+    if (answer != u"save")
+        return bad(QStringLiteral("dialog: expected save or cancel, not ") + quoted(answer));
+
+    // The last word is the encoding when it names one; otherwise it ends the path.
+    QStringView pathText = arguments;
+    std::optional<QString> encoding;
+    if (const qsizetype blank = arguments.lastIndexOf(u' '); blank >= 0) {
+        const std::optional<QString> last = UnescapeText(arguments.mid(blank + 1));
+        if (last && encodings.contains(*last)) {
+            encoding = *last;
+            pathText = arguments.left(blank);
+        }
+    }
+    const std::optional<QString> path = UnescapeText(pathText);
+    if (!path)
+        return bad(QStringLiteral("dialog save: bad escape in path"));
+    if (path->isEmpty())
+        return bad(QStringLiteral("dialog save: missing file name"));
+    return DialogSaveCommand{*path, encoding};
+}
+
+Command parsePrint(QStringView rest)
+{
+    const auto [name, arguments] = firstWord(rest);
+    if (name.isEmpty())
+        return bad(QStringLiteral("print: missing what to print"));
+    const std::optional<Printable> what = lookup(name, printables);
+    if (!what)
+        return bad(QStringLiteral("print: unknown item ") + quoted(name));
+    if (*what != Printable::Text && *what != Printable::Lines) {
+        if (rest.size() > name.size())
+            return bad(QStringLiteral("print ") + name.toString() + QStringLiteral(": unexpected argument"));
+        return PrintCommand{*what};
+    }
+    const QString verb = QStringLiteral("print ") + name.toString();
+    QList<QStringView> words;
+    if (const auto error = expectWords(verb, arguments, 1, words))
+        return bad(*error);
+    const std::optional<TextControl> control = lookup(words[0], textControls);
+    if (!control || (*what == Printable::Lines && *control == TextControl::Edit1))
+        return bad(verb + QStringLiteral(": unknown control ") + quoted(words[0]));
+    return PrintCommand{*what, *control};
+}
+
+} // namespace
+
+Command ParseCommand(QStringView line, const QStringList& encodings)
+{
+    if (line.endsWith(u'\r'))
+        line.chop(1);
+    while (line.endsWith(u' '))
+        line.chop(1);
+    if (line.isEmpty() || line.startsWith(u'#'))
+        return NoCommand{};
+
+    const auto [verb, rest] = firstWord(line);
+    if (verb == u"set")
+        return parseSet(rest);
+    if (verb == u"pick")
+        return parsePick(rest);
+    if (verb == u"check")
+        return parseCheck(rest);
+    if (verb == u"click")
+        return parseClick(rest);
+    if (verb == u"dialog")
+        return parseDialog(rest, encodings);
+    if (verb == u"print")
+        return parsePrint(rest);
+    if (verb == u"quit") {
+        if (line.size() > verb.size())
+            return bad(QStringLiteral("quit: unexpected argument"));
+        return QuitCommand{};
+    }
+    return bad(QStringLiteral("unknown command ") + quoted(verb));
+}
+
+} // namespace tarnel::automation

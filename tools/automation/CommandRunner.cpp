@@ -1,0 +1,136 @@
+#include "CommandRunner.h"
+
+#include "Printers.h"
+
+#include "lists/ComboItemList.h"
+#include "lists/TextBoxList.h"
+
+namespace tarnel::automation {
+
+QString ErrorLine(const QString& reason)
+{
+    return QStringLiteral("error: ") + reason + u'\n';
+}
+
+CommandRunner::Reply CommandRunner::run(const Command& command)
+{
+    return std::visit([this](const auto& c) { return (*this)(c); }, command);
+}
+
+TextBoxModel& CommandRunner::memo(TextControl control)
+{
+    switch (control) {
+    case TextControl::Memo2: return form_.Memo2;
+    case TextControl::Memo3: return form_.Memo3;
+    case TextControl::Memo4: return form_.Memo4;
+    default: return form_.Memo1;
+    }
+}
+
+QString CommandRunner::text(TextControl control)
+{
+    switch (control) {
+    case TextControl::Projekte: return form_.Projekte.editText();
+    case TextControl::Edit1: return form_.rss_reader->Edit1.text();
+    default: return memo(control).text();
+    }
+}
+
+CommandRunner::Reply CommandRunner::operator()(const BadCommand& command)
+{
+    return {ErrorLine(command.reason)};
+}
+
+CommandRunner::Reply CommandRunner::operator()(const SetCommand& command)
+{
+    switch (command.control) {
+    case TextControl::Projekte: form_.Projekte.setEditText(command.text); break;
+    case TextControl::Edit1: form_.rss_reader->Edit1.setText(command.text); break;
+    default: memo(command.control).setText(command.text); break;
+    }
+    return {};
+}
+
+CommandRunner::Reply CommandRunner::operator()(const PickCommand& command)
+{
+    const qsizetype count = form_.Projekte.items().size();
+    if (command.index >= count)
+        return {ErrorLine(QStringLiteral("pick: index %1 out of range, Projekte has %2 items").arg(command.index).arg(count))};
+    form_.Projekte.pick(command.index);
+    return {};
+}
+
+CommandRunner::Reply CommandRunner::operator()(const CheckCommand& command)
+{
+    switch (command.source) {
+    case Source::Google: form_.Check(form_.Google); break;
+    case Source::Bing: form_.Check(form_.Bing); break;
+    case Source::gutefrage: form_.Check(form_.gutefrage); break;
+    }
+    return {};
+}
+
+CommandRunner::Reply CommandRunner::operator()(const ClickCommand& command)
+{
+    struct Target {
+        const CaptionedModel& control;
+        TForm1::Handler handler;
+    };
+    const auto target = [this](Clickable clickable) -> Target {
+        switch (clickable) {
+        case Clickable::Button1: return {form_.Button1, &TForm1::Button1Click};
+        case Clickable::Button2: return {form_.Button2, &TForm1::Button2Click};
+        case Clickable::Button3: return {form_.Button3, &TForm1::Button3Click};
+        case Clickable::Button4: return {form_.Button4, &TForm1::Button4Click};
+        case Clickable::Button5: return {form_.Button5, &TForm1::Button5Click};
+        case Clickable::Button6: return {form_.Button6, &TForm1::Button6Click};
+        case Clickable::Beenden1: return {form_.Beenden1, &TForm1::Beenden1Click};
+        case Clickable::bertrag1: return {form_.bertrag1, &TForm1::bertrag1Click};
+        case Clickable::Speichernunter1: return {form_.Speichernunter1, &TForm1::Speichernunter1Click};
+        case Clickable::CSV1: return {form_.CSV1, &TForm1::CSV1Click};
+        case Clickable::XLS1: return {form_.XLS1, &TForm1::XLS1Click};
+        case Clickable::btnRefresh: break;
+        }
+        return {form_.rss_reader->btnRefresh, nullptr};
+    }(command.target);
+
+    // A disabled button takes no clicks on screen, so it takes none here either.
+    if (!target.control.enabled())
+        return {};
+    if (target.handler)
+        form_.Run(target.handler);
+    else
+        form_.Run([this] { form_.rss_reader->btnRefreshClick(); });
+    return {};
+}
+
+CommandRunner::Reply CommandRunner::operator()(const DialogSaveCommand& command)
+{
+    saveDialog_.answerOk(command.path, command.encoding);
+    return {};
+}
+
+CommandRunner::Reply CommandRunner::operator()(const DialogCancelCommand&)
+{
+    saveDialog_.answerCancel();
+    return {};
+}
+
+CommandRunner::Reply CommandRunner::operator()(const PrintCommand& command)
+{
+    switch (command.what) {
+    case Printable::Caption: return {PrintCaption(form_.Form1.caption())};
+    case Printable::Text: return {PrintText(text(command.control))};
+    case Printable::Lines:
+        if (command.control == TextControl::Projekte)
+            return {PrintLines(Items(form_.Projekte))};
+        return {PrintLines(Lines(memo(command.control)))};
+    case Printable::Grid: return {PrintGrid(form_.StringGrid1)};
+    case Printable::ListView: return {PrintListView(form_.rss_reader->lv)};
+    case Printable::State: return {PrintState(form_)};
+    case Printable::Errors: return {PrintErrors(errors_.takeShown())};
+    }
+    return {};
+}
+
+} // namespace tarnel::automation

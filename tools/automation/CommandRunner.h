@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Command.h"
+
+#include "app/Unit1.h"
+#include "platform/HeadlessUi.h"
+
+#include <QString>
+
+namespace tarnel::automation {
+
+// Carries out commands on a started main window, as a user's actions.
+class CommandRunner {
+public:
+    struct Reply {
+        // Whole lines, each ended by LF; empty for most actions.
+        QString output;
+        bool quit = false;
+    };
+
+    CommandRunner(TForm1& form, RecordingErrorBox& errors, ScriptedSaveDialog& saveDialog)
+        : form_(form), errors_(errors), saveDialog_(saveDialog) {}
+
+    Reply run(const Command& command);
+
+private:
+    Reply operator()(const NoCommand&) { return {}; }
+    Reply operator()(const BadCommand& command);
+    Reply operator()(const SetCommand& command);
+    Reply operator()(const PickCommand& command);
+    Reply operator()(const CheckCommand& command);
+    Reply operator()(const ClickCommand& command);
+    Reply operator()(const DialogSaveCommand& command);
+    Reply operator()(const DialogCancelCommand& command);
+    Reply operator()(const PrintCommand& command);
+    Reply operator()(const QuitCommand&) { return {{}, true}; }
+
+    TextBoxModel& memo(TextControl control);
+    QString text(TextControl control);
+
+    TForm1& form_;
+    RecordingErrorBox& errors_;
+    ScriptedSaveDialog& saveDialog_;
+};
+
+// The line a command that cannot be carried out prints.
+QString ErrorLine(const QString& reason);
+
+} // namespace tarnel::automation

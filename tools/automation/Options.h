@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/Settings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tarnel::automation {
+
+struct DriverOptions {
+    // The program folder as given (not yet checked); empty: the program's own rule.
+    QString appDir;
+    Settings settings;
+    bool help = false;
+};
+
+struct OptionsResult {
+    std::optional<DriverOptions> options;
+    // Why the command line was refused; set exactly when options is empty.
+    QString error;
+};
+
+// Reads the driver's command line (without the program name). Options may be written
+// "--name VALUE" or "--name=VALUE"; a repeated option takes its last value.
+OptionsResult ParseOptions(const QStringList& arguments);
+
+// The text --help prints.
+QString Usage();
+
+} // namespace tarnel::automation

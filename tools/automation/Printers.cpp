@@ -1,0 +1,99 @@
+#include "Printers.h"
+
+#include "Escapes.h"
+
+namespace tarnel::automation {
+
+namespace {
+
+QString line(QStringView keyword, const QString& value)
+{
+    return keyword.toString() + u' ' + value + u'\n';
+}
+
+QString number(qsizetype n)
+{
+    return QString::number(n);
+}
+
+} // namespace
+
+QString PrintCaption(const QString& caption)
+{
+    return line(u"caption", EscapeValue(caption));
+}
+
+QString PrintText(const QString& text)
+{
+    return line(u"text", EscapeValue(text));
+}
+
+QString PrintLines(const TextList& list)
+{
+    const qsizetype count = list.Count();
+    QString out = line(u"lines", number(count));
+    for (qsizetype i = 0; i < count; ++i)
+        out += line(u"line", EscapeValue(list.Line(i)));
+    return out;
+}
+
+QString PrintGrid(const StringGridModel& grid)
+{
+    QString out = line(u"grid", number(grid.rowCount()) + u' ' + number(grid.colCount()) + u' '
+                                    + number(grid.fixedRows()) + u' ' + number(grid.fixedCols()));
+    QStringList widths;
+    for (int col = 0; col < grid.colCount(); ++col)
+        widths += number(grid.colWidth(col));
+    out += line(u"widths", widths.join(u' '));
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < grid.colCount(); ++col)
+            cells += EscapeValue(grid.cell(col, row));
+        out += line(u"row", cells.join(u'\t'));
+    }
+    return out;
+}
+
+QString PrintListView(const ListViewModel& lv)
+{
+    QString out = line(u"lv", number(static_cast<qsizetype>(lv.items().size())));
+    for (const ListViewModel::Item& item : lv.items()) {
+        QStringList fields{EscapeValue(item.caption)};
+        for (int sub = 0; sub < 2; ++sub)
+            fields += EscapeValue(sub < item.subItems.size() ? item.subItems[sub] : QString());
+        out += line(u"item", fields.join(u'\t'));
+    }
+    return out;
+}
+
+QString PrintState(const TForm1& form)
+{
+    const QString source = form.Bing.checked() ? QStringLiteral("Bing")
+                           : form.gutefrage.checked() ? QStringLiteral("gutefrage")
+                                                      : QStringLiteral("Google");
+    const auto pageCaption = [](const PageControlModel& pages) -> QString {
+        return pages.activePage() ? EscapeValue(pages.activePage()->caption()) : QString();
+    };
+    const auto scroll = [](QStringView name, const TextBoxModel& box) -> QString {
+        return name.toString() + u':'
+               + (box.scrollBars() == TextBoxModel::ScrollBars::Both ? QStringLiteral("both") : QStringLiteral("none"));
+    };
+    const QStringList scrollBars{scroll(u"Memo1", form.Memo1), scroll(u"Memo2", form.Memo2),
+                                 scroll(u"Memo3", form.Memo3), scroll(u"Memo4", form.Memo4)};
+    return line(u"state", QStringLiteral("source=") + source
+                              + QStringLiteral(" button5=") + (form.Button5.enabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"))
+                              + QStringLiteral(" page1=") + pageCaption(form.PageControl1)
+                              + QStringLiteral(" page2=") + pageCaption(form.PageControl2)
+                              + QStringLiteral(" scroll=") + scrollBars.join(u',')
+                              + QStringLiteral(" cursor=") + (form.ScreenCursor.busy() ? QStringLiteral("busy") : QStringLiteral("default")));
+}
+
+QString PrintErrors(const std::vector<RecordingErrorBox::Shown>& shown)
+{
+    QString out = line(u"errors", number(static_cast<qsizetype>(shown.size())));
+    for (const RecordingErrorBox::Shown& box : shown)
+        out += line(u"error", EscapeValue(box.title) + u'\t' + EscapeValue(box.text));
+    return out;
+}
+
+} // namespace tarnel::automation

@@ -1,0 +1,27 @@
+#pragma once
+
+// The blocks that the print commands write: every value escaped, every line ended by
+// LF, so that a block can be compared line by line.
+
+#include "app/Unit1.h"
+#include "lists/TextList.h"
+#include "platform/HeadlessUi.h"
+#include "platform/controls/ListViewModel.h"
+#include "platform/controls/StringGridModel.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace tarnel::automation {
+
+QString PrintCaption(const QString& caption);
+QString PrintText(const QString& text);
+// Read through the list's own Count and Line, as the program reads it.
+QString PrintLines(const TextList& list);
+QString PrintGrid(const StringGridModel& grid);
+QString PrintListView(const ListViewModel& lv);
+QString PrintState(const TForm1& form);
+QString PrintErrors(const std::vector<RecordingErrorBox::Shown>& shown);
+
+} // namespace tarnel::automation

@@ -1,0 +1,75 @@
+#include "CommandParser.h"
+#include "CommandRunner.h"
+#include "Options.h"
+
+#include "app/AppDir.h"
+#include "app/Unit1.h"
+#include "platform/HeadlessUi.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+using namespace tarnel;
+using namespace tarnel::automation;
+
+namespace {
+
+void write(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+
+    const OptionsResult parsed = ParseOptions(QCoreApplication::arguments().mid(1));
+    if (!parsed.options) {
+        write(stderr, QStringLiteral("tarnel-automation: ") + parsed.error + u'\n' + Usage());
+        return 2;
+    }
+    const DriverOptions& options = *parsed.options;
+    if (options.help) {
+        write(stdout, Usage());
+        return 0;
+    }
+
+    QString appDir;
+    if (options.appDir.isEmpty()) {
+        appDir = ResolveAppDir(QCoreApplication::applicationDirPath());
+    } else if (QFileInfo(options.appDir).isDir()) {
+        appDir = WithTrailingSeparator(options.appDir);
+    } else {
+        write(stderr, QStringLiteral("tarnel-automation: --app-dir: no such folder: ") + options.appDir + u'\n');
+        return 2;
+    }
+
+    RecordingErrorBox errors;
+    ScriptedSaveDialog saveDialog;
+    FixedWidthMeasurer measurer;
+    bool terminated = false;
+    TForm1 form(options.settings,
+                FormHost{errors, saveDialog, measurer, appDir,
+                         QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+                         [&terminated] { terminated = true; }});
+
+    CommandRunner runner(form, errors, saveDialog);
+    std::string raw;
+    while (!terminated && std::getline(std::cin, raw)) {
+        const CommandRunner::Reply reply =
+            runner.run(ParseCommand(QString::fromUtf8(raw), form.SaveTextFileDialog1.encodings));
+        if (!reply.output.isEmpty())
+            write(stdout, reply.output);
+        if (reply.quit)
+            break;
+    }
+    return 0;
+}
