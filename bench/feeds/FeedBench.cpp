@@ -95,11 +95,11 @@ void BM_ReadFeedFile(benchmark::State& state)
 BENCHMARK(BM_ReadFeedFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef TARNEL_BENCH_WITH_FONT
-// The window's measure: the font a grid widget in the window's font draws its cells in.
+// The window's measure: the font the result grid draws its cells in.
 void BM_GridColWidth(benchmark::State& state)
 {
     QTableWidget table;
-    table.setFont(WindowFont());
+    table.setFont(GridFont());
     GridTextMeasurer measurer;
     measurer.measureIn(&table);
     StringGridModel grid;

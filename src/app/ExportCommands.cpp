@@ -43,6 +43,7 @@ void TForm1::SGridToHtml(StringGridModel& SG, TextBoxModel& Dest)
     dest.BeginUpdate();
     try {
         dest.Clear();
+        Dest.reserve(HtmlTableSizeHint(SG));
         AddHtmlTable(SG, dest);
     } catch (...) {
         dest.EndUpdate();

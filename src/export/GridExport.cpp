@@ -45,4 +45,18 @@ void AddHtmlTable(const StringGridModel& grid, TextList& dest)
     dest.Add(HtmlTableEnd);
 }
 
+qsizetype HtmlTableSizeHint(const StringGridModel& grid)
+{
+    const qsizetype fixedPerCell = HtmlCellLine(QStringView()).size() + 2;
+    const qsizetype fixedPerRow = HtmlRowStart.size() + HtmlRowEnd.size() + 4;
+    qsizetype size = HtmlTableStart.size() + HtmlTableEnd.size() + 4;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        size += fixedPerRow + fixedPerCell * grid.colCount();
+        for (int col = 0; col < grid.colCount(); ++col)
+            size += grid.cell(col, row).size();
+    }
+    // References for '&', '<' and '>' take a few more; a tenth spare covers the usual text.
+    return size + size / 10;
+}
+
 } // namespace tarnel

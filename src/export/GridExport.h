@@ -20,4 +20,7 @@ QStringList CsvLines(const StringGridModel& grid);
 // row tag, one cell line per column and the row end, then the table end.
 void AddHtmlTable(const StringGridModel& grid, TextList& dest);
 
+// About the number of characters AddHtmlTable adds, so that the target can make room once.
+qsizetype HtmlTableSizeHint(const StringGridModel& grid);
+
 } // namespace tarnel

@@ -26,6 +26,8 @@ public:
     // setting the text the box already holds changes nothing.
     void setText(const QString& text);
     void appendText(QStringView piece);
+    // Room for a text of this many characters, for a box about to be filled by appends.
+    void reserve(qsizetype characters) { text_.reserve(characters); }
     void replaceText(qsizetype position, qsizetype length, QStringView replacement);
 
     qsizetype lineCount() const;

@@ -9,8 +9,12 @@ namespace tarnel {
 
 int GridTextMeasurer::textWidth(const QString& text) const
 {
-    const QFontMetrics metrics(grid_ ? grid_->font() : WindowFont());
-    return metrics.horizontalAdvance(text);
+    const QFont font = grid_ ? grid_->font() : GridFont();
+    if (!metrics_ || font != measuredFont_) {
+        measuredFont_ = font;
+        metrics_.emplace(font);
+    }
+    return metrics_->horizontalAdvance(text);
 }
 
 } // namespace tarnel

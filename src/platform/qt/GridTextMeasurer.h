@@ -2,7 +2,11 @@
 
 #include "platform/UserInterface.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QPointer>
+
+#include <optional>
 
 class QWidget;
 
@@ -17,6 +21,9 @@ public:
 
 private:
     QPointer<const QWidget> grid_;
+    // Metrics are built once per font, not per cell.
+    mutable QFont measuredFont_;
+    mutable std::optional<QFontMetrics> metrics_;
 };
 
 } // namespace tarnel

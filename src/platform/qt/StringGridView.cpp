@@ -2,6 +2,7 @@
 
 #include "platform/qt/DeferredRefresh.h"
 #include "platform/qt/StringGridTableModel.h"
+#include "platform/qt/WindowFont.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -17,6 +18,7 @@ StringGridView::StringGridView(const StringGridModel& grid, QTableView& view)
       deferred_(new DeferredRefresh([this] { refresh(); }, this))
 {
     view_.setModel(table_);
+    view_.setFont(GridFont());
     view_.setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_.setSelectionMode(QAbstractItemView::ContiguousSelection);
     view_.setSelectionBehavior(QAbstractItemView::SelectItems);

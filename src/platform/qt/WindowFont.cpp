@@ -15,4 +15,11 @@ QFont WindowFont()
     return font;
 }
 
+QFont GridFont()
+{
+    QFont font = WindowFont();
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 } // namespace tarnel

@@ -8,4 +8,9 @@ namespace tarnel {
 // sans-serif font at 8 pt.
 QFont WindowFont();
 
+// The result grid's font: the window's font, drawn without optional shaping (kerning,
+// ligatures) where the script does not need it. Cell widths are measured in it for
+// thousands of cells at a time, and unshaped Latin text measures several times faster.
+QFont GridFont();
+
 } // namespace tarnel
