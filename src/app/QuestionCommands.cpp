@@ -19,8 +19,14 @@ void TForm1::HarvestQuestions()
 
     const TextBoxList keywords = Lines(Memo1);
     const qsizetype count = keywords.Count();
+    // Every keyword line is a step, also one the filter skips, so the count matches the
+    // list; found is the number of questions (grid rows below the header) so far. A
+    // cancel ends the list there and the harvest finishes with the rows it has.
+    const WorkProgressRun run(*progress_, static_cast<int>(count));
     for (qsizetype i = 0; i < count; ++i) {
         const QString keyword = keywords.Line(i);
+        if (!progress_->step(static_cast<int>(i), keyword, StringGrid1.rowCount() - 1))
+            break;
         if (IsSkippedQuestionKeyword(keyword))
             continue;
         rss_reader->Edit1.setText(QuestionFeedUrl(settings_, keyword));

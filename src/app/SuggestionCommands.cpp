@@ -12,7 +12,8 @@ namespace {
 void HarvestInto(TForm1& form, const SuggestionSource& source, const QString& filePrefix)
 {
     TextBoxList keywords = Lines(form.Memo1);
-    const qsizetype found = HarvestSuggestions(source, form.IdHTTP1, {keywords, form.Memo2, form.Memo4});
+    const qsizetype found
+        = HarvestSuggestions(source, form.IdHTTP1, { keywords, form.Memo2, form.Memo4 }, form.workProgress());
     form.Form1.setCaption(form.AppTitle + u' ' + QString::number(found) + QStringLiteral(" gefunden"));
     Lines(form.Memo4).SaveToFile(form.ProjectsDir() + filePrefix + form.Projekte.editText() + QStringLiteral(".txt"));
 }

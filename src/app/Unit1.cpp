@@ -43,9 +43,19 @@ TForm1::TForm1(Settings settings, FormHost host)
     Run(&TForm1::FormCreate);
     rss_reader = std::make_unique<Trss_reader>(
         Trss_reader::MainWindowTargets{StringGrid1, Memo2, ScreenCursor, AppDir}, settings_);
+    setWorkProgress(noProgress_);
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::setWorkProgress(WorkProgress& progress)
+{
+    progress_ = &progress;
+    // A request that waits on the network keeps the host's window alive, and a cancel
+    // ends it at once.
+    IdHTTP1.setKeepAlive([&progress] { return progress.keepAlive(); });
+    rss_reader->setKeepAlive([&progress] { return progress.keepAlive(); });
+}
 
 void TForm1::Run(Handler handler)
 {

@@ -5,6 +5,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Settings.h"
 #include "platform/UserInterface.h"
+#include "platform/WorkProgress.h"
 #include "platform/controls/ComboBoxModel.h"
 #include "platform/controls/SimpleControls.h"
 #include "platform/controls/StringGridModel.h"
@@ -118,6 +119,12 @@ public:
     void SaveToCSV(StringGridModel& grid, const QString& filename);
     void SGridToHtml(StringGridModel& SG, TextBoxModel& Dest);
 
+    // Where the harvests report their steps and learn of a cancel; the host installs its
+    // own after creating the window, which starts with one that shows nothing. The
+    // progress must outlive the window or be replaced first.
+    void setWorkProgress(WorkProgress& progress);
+    WorkProgress& workProgress() { return *progress_; }
+
     const Settings& settings() const { return settings_; }
     // The folder of the project files, with its trailing separator.
     QString ProjectsDir() const;
@@ -132,6 +139,8 @@ private:
 
     Settings settings_;
     FormHost host_;
+    NoWorkProgress noProgress_;
+    WorkProgress* progress_ = &noProgress_;
 };
 
 } // namespace tarnel

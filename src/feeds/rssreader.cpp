@@ -1,7 +1,6 @@
 #include "feeds/rssreader.h"
 
 #include "lists/TextBoxList.h"
-#include "platform/download/UrlDownload.h"
 #include "platform/xml/XmlDocument.h"
 
 #include <QFile>
@@ -32,7 +31,17 @@ bool DownloadToFile(const QString& url, const QString& fileName, const Settings&
     return DownloadUrlToFile(url, fileName, feedDownloadOptions(settings));
 }
 
+bool DownloadToFile(const QString& url, const QString& fileName, const Settings& settings, UrlDownloader& downloader)
+{
+    return downloader.download(url, fileName, feedDownloadOptions(settings));
+}
+
 Trss_reader::Trss_reader(MainWindowTargets targets, const Settings& settings) : main_(targets), settings_(settings) {}
+
+void Trss_reader::setKeepAlive(std::function<bool()> keepAlive)
+{
+    downloader_.setKeepAlive(std::move(keepAlive));
+}
 
 void Trss_reader::btnRefreshClick()
 {
@@ -53,7 +62,7 @@ void Trss_reader::btnRefreshClick()
     } cleanUp{feedFile, main_.cursor};
 
     bool failed = false;
-    if (!DownloadToFile(url, feedFile, settings_)) {
+    if (!DownloadToFile(url, feedFile, settings_, downloader_)) {
         main_.cursor.setBusy(false);
         failed = true;
     }

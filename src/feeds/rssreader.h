@@ -5,14 +5,19 @@
 #include "platform/controls/SimpleControls.h"
 #include "platform/controls/StringGridModel.h"
 #include "platform/controls/TextBoxModel.h"
+#include "platform/download/UrlDownload.h"
 
 #include <QString>
+
+#include <functional>
 
 namespace tarnel {
 
 // Downloads url into fileName; true only when the file holds the fetched resource.
 // Every failure gives false, silently.
 bool DownloadToFile(const QString& url, const QString& fileName, const Settings& settings);
+// The same with the feed window's downloader, which keeps its connection between feeds.
+bool DownloadToFile(const QString& url, const QString& fileName, const Settings& settings, UrlDownloader& downloader);
 
 // The feed window: never shown. The question harvest writes a feed URL into Edit1 and
 // clicks btnRefresh; the refresh appends the feed's items to the main window's result
@@ -42,9 +47,13 @@ public:
     // the list view, the result grid and the work list.
     void ReadFeedFile(const QString& fileName);
 
+    // Called about every 50 ms while a download waits; false ends it as a failed one.
+    void setKeepAlive(std::function<bool()> keepAlive);
+
 private:
     MainWindowTargets main_;
     const Settings& settings_;
+    UrlDownloader downloader_;
 };
 
 } // namespace tarnel

@@ -3,6 +3,7 @@
 // The answers of a host without a window system: the automation driver and the tests.
 
 #include "platform/UserInterface.h"
+#include "platform/WorkProgress.h"
 
 #include <QString>
 
@@ -64,6 +65,52 @@ private:
         std::optional<QString> encoding;
     };
     std::deque<Answer> answers_;
+};
+
+// Records the steps of the last run and cancels, when armed, before step index
+// cancelAfter: after that many steps of every later run.
+class RecordingWorkProgress final : public WorkProgress {
+public:
+    struct Step {
+        int index;
+        QString keyword;
+        int found;
+    };
+
+    void begin(int total) override
+    {
+        total_ = total;
+        steps_.clear();
+        cancelled_ = false;
+        running_ = true;
+    }
+    bool step(int index, const QString& keyword, int found) override
+    {
+        if (cancelAfter_ && index >= *cancelAfter_) {
+            cancelled_ = true;
+            return false;
+        }
+        steps_.push_back({ index, keyword, found });
+        return true;
+    }
+    // A refresh outside a harvest is never ended by an earlier harvest's cancel.
+    bool keepAlive() override { return !(running_ && cancelled_); }
+    void end() override { running_ = false; }
+
+    void setCancelAfter(std::optional<int> steps) { cancelAfter_ = steps; }
+    int total() const { return total_; }
+    // The steps the last run took; a refused step is not among them.
+    const std::vector<Step>& steps() const { return steps_; }
+    bool cancelled() const { return cancelled_; }
+    // Between begin() and end().
+    bool running() const { return running_; }
+
+private:
+    std::optional<int> cancelAfter_;
+    int total_ = 0;
+    std::vector<Step> steps_;
+    bool cancelled_ = false;
+    bool running_ = false;
 };
 
 // Headless, a text is 7 pixels wide per UTF-16 code unit.

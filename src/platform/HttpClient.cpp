@@ -1,6 +1,7 @@
 #include "platform/HttpClient.h"
 
 #include "platform/AppError.h"
+#include "platform/CurlPolling.h"
 #include "platform/http/BodyText.h"
 #include "platform/http/CookieStore.h"
 #include "platform/http/CurlHandle.h"
@@ -32,8 +33,10 @@ class HttpClient::Impl {
 public:
     explicit Impl(Options options);
     QString get(const HostAddress& address, const QString& requestTarget);
+    void setKeepAlive(std::function<bool()> keepAlive) { keepAlive_ = std::move(keepAlive); }
 
 private:
+    void setUp();
     template <typename Value> void set(CURLoption option, Value value)
     {
         if (curl_easy_setopt(curl_.get(), option, value) != CURLE_OK)
@@ -45,6 +48,10 @@ private:
     static void checkAnswer(const http::Transfer& transfer, const http::WireRequest& request);
 
     Options options_;
+    std::function<bool()> keepAlive_;
+    // Both made on the first request. The multi handle holds the open connection, the
+    // one easy handle the settings; both live as long as the client.
+    http::CurlMulti multi_;
     http::CurlEasy curl_;
     http::CookieStore cookies_;
     // The last answer asked to close its connection: the next request opens a new one.
@@ -54,8 +61,15 @@ private:
 
 HttpClient::Impl::Impl(Options options)
     : options_(std::move(options))
-    , curl_(http::NewCurlEasy())
+{ }
+
+void HttpClient::Impl::setUp()
 {
+    http::CurlMulti multi = http::NewCurlMulti();
+    curl_ = http::NewCurlEasy();
+    // One connection at a time: opening one to another host closes the old one.
+    if (curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, 1L) != CURLM_OK)
+        throw AppError(QStringLiteral("Die HTTP-Verbindung ließ sich nicht einrichten."));
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_ERRORBUFFER, errorText_);
     set(CURLOPT_PROTOCOLS_STR, "http");
@@ -76,11 +90,15 @@ HttpClient::Impl::Impl(Options options)
     set(CURLOPT_LOW_SPEED_TIME, long(std::max(1, (options_.stallTimeoutMs + 999) / 1000)));
     set(CURLOPT_HEADERFUNCTION, &http::Transfer::OnHeaderLine);
     set(CURLOPT_WRITEFUNCTION, &http::Transfer::OnBodyBytes);
+    // Only a handle whose set-up went through all of it is kept.
+    multi_ = std::move(multi);
 }
 
 QString HttpClient::Impl::get(const HostAddress& address, const QString& requestTarget)
 {
     const http::WireRequest request = http::MakeWireRequest(address, requestTarget);
+    if (!multi_)
+        setUp();
     cookies_.removeExpired(QDateTime::currentSecsSinceEpoch());
 
     http::CurlList headers;
@@ -101,6 +119,18 @@ QString HttpClient::Impl::get(const HostAddress& address, const QString& request
     http::Transfer transfer(options_.maxBodyBytes, [this, &request](const http::AnswerHead& head) {
         cookies_.takeAnswer(request, head, QDateTime::currentSecsSinceEpoch());
     });
+    // Nothing may point at this call's locals once it returns, on every way out.
+    struct Unhook {
+        CURL* curl;
+        ~Unhook()
+        {
+            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+            curl_easy_setopt(curl, CURLOPT_RESOLVE, static_cast<curl_slist*>(nullptr));
+            curl_easy_setopt(curl, CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
+            curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
+        }
+    };
+    const Unhook unhook { curl_.get() };
     set(CURLOPT_URL, url.constData());
     set(CURLOPT_REQUEST_TARGET, request.target.constData());
     set(CURLOPT_HTTPHEADER, headers.get());
@@ -110,13 +140,10 @@ QString HttpClient::Impl::get(const HostAddress& address, const QString& request
     set(CURLOPT_WRITEDATA, &transfer);
     errorText_[0] = '\0';
 
-    const CURLcode code = curl_easy_perform(curl_.get());
-
-    // Nothing may point at this call's locals once it returns.
-    set(CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
-    set(CURLOPT_RESOLVE, static_cast<curl_slist*>(nullptr));
-    set(CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
-    set(CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
+    const PollingResult result = RunPolling(multi_.get(), curl_.get(), keepAlive_);
+    const CURLcode code = result.code;
+    if (result.cancelled)
+        throw AppError(QStringLiteral("Die Anfrage an %1 wurde abgebrochen.").arg(HostText(request)));
 
     transfer.rethrowIfFailed();
     if (transfer.headComplete() && http::AsksToClose(transfer.head()))
@@ -186,6 +213,11 @@ HttpClient::~HttpClient() = default;
 QString HttpClient::Get(const HostAddress& host, const QString& requestTarget)
 {
     return impl_->get(host, requestTarget);
+}
+
+void HttpClient::setKeepAlive(std::function<bool()> keepAlive)
+{
+    impl_->setKeepAlive(std::move(keepAlive));
 }
 
 } // namespace tarnel

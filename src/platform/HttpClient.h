@@ -4,13 +4,15 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace tarnel {
 
 // The HTTP text fetch of the suggestion harvest: one GET over plain HTTP/1.1 whose
 // answer body comes back as text. The client lives for the whole run and keeps its
-// connection and its cookie store from one request to the next.
+// connection and its cookie store from one request to the next. libcurl is set up on
+// the first request, so that creating the client costs the program's start nothing.
 struct HttpClientOptions {
     int connectTimeoutMs = 10'000;
     int totalTimeoutMs = 30'000;
@@ -45,6 +47,10 @@ public:
     // that cannot be sent as it is (see http::MakeWireRequest). The stale kept-open
     // connection is the only failure libcurl repeats on its own, on a new connection.
     QString Get(const HostAddress& host, const QString& requestTarget) override;
+
+    // Called about every 50 ms while a request waits on the network; when it returns
+    // false the request ends at once and Get throws AppError, as for a failed fetch.
+    void setKeepAlive(std::function<bool()> keepAlive);
 
 private:
     class Impl;

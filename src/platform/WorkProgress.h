@@ -33,4 +33,20 @@ public:
     void end() override {}
 };
 
+// One run from begin() to end(): end() comes on every way out, also when the work throws.
+class WorkProgressRun {
+public:
+    WorkProgressRun(WorkProgress& progress, int total)
+        : progress_(progress)
+    {
+        progress_.begin(total);
+    }
+    ~WorkProgressRun() { progress_.end(); }
+    WorkProgressRun(const WorkProgressRun&) = delete;
+    WorkProgressRun& operator=(const WorkProgressRun&) = delete;
+
+private:
+    WorkProgress& progress_;
+};
+
 } // namespace tarnel

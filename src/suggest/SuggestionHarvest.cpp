@@ -34,7 +34,8 @@ void HarvestKeyword(const SuggestionSource& source, TextFetcher& fetcher, const 
 
 } // namespace
 
-qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetcher, const SuggestionLists& lists)
+qsizetype HarvestSuggestions(
+    const SuggestionSource& source, TextFetcher& fetcher, const SuggestionLists& lists, WorkProgress& progress)
 {
     TextBoxList found(lists.suggestions);
     found.Clear();
@@ -43,8 +44,12 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetche
     lists.work.setScrollBars(TextBoxModel::ScrollBars::Both);
 
     const qsizetype keywords = lists.keywords.Count();
+    const WorkProgressRun run(progress, static_cast<int>(keywords));
     for (qsizetype i = 0; i < keywords; ++i) {
         const QString keyword = lists.keywords.Line(i);
+        // A cancel ends the keyword list here; what was found so far is kept and saved.
+        if (!progress.step(static_cast<int>(i), keyword, static_cast<int>(found.Count())))
+            break;
         try {
             HarvestKeyword(source, fetcher, keyword, lists.work, found);
         } catch (const std::exception&) {

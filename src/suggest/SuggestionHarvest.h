@@ -2,6 +2,7 @@
 
 #include "lists/TextList.h"
 #include "platform/HttpClient.h"
+#include "platform/WorkProgress.h"
 #include "platform/controls/TextBoxModel.h"
 #include "suggest/SuggestionSource.h"
 
@@ -22,6 +23,17 @@ struct SuggestionLists {
 // A keyword whose request or answer fails adds nothing (or what it added before the
 // failure) and the harvest goes on with the next one. Returns the number of lines of
 // the suggestion list.
-qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetcher, const SuggestionLists& lists);
+//
+// Every keyword line is one step of progress, reported before its request with the
+// suggestion lines gathered so far (before duplicates are removed). When the progress
+// refuses a step, the keywords end there and the harvest finishes with what it has.
+qsizetype HarvestSuggestions(
+    const SuggestionSource& source, TextFetcher& fetcher, const SuggestionLists& lists, WorkProgress& progress);
+
+inline qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetcher, const SuggestionLists& lists)
+{
+    NoWorkProgress progress;
+    return HarvestSuggestions(source, fetcher, lists, progress);
+}
 
 } // namespace tarnel

@@ -4,6 +4,8 @@
 #include "platform/download/UrlDownload.h"
 #include "support/LocalFeedServer.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace tarnel::test {
@@ -112,6 +114,26 @@ TEST(WireUrl, EncodesWhatCannotStandInAUrlAndNothingElse)
 {
     EXPECT_EQ(WireUrl(u"https://h/feed/neue/Übung"_s), "https://h/feed/neue/%C3%9Cbung");
     EXPECT_EQ(WireUrl(u"https://h/a b\t%41?x=1#y"_s), "https://h/a%20b%09%41?x=1#y");
+}
+
+TEST_F(DownloadTest, KeepAliveRunsWhileWaitingAndFalseEndsTheDownloadAtOnce)
+{
+    UrlDownloader downloader;
+    int calls = 0;
+    int allowed = 3;
+    downloader.setKeepAlive([&] { return ++calls <= allowed; });
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(downloader.download(server.baseUrl() + u"/stall"_s, target, options));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(calls, allowed + 1);
+    EXPECT_EQ(targetBytes(), "alter Inhalt");
+
+    // The same downloader goes on with the next URL.
+    allowed = 1000;
+    EXPECT_TRUE(downloader.download(server.baseUrl() + u"/feed/neue/hund"_s, target, options));
+    EXPECT_EQ(targetBytes(), body);
 }
 
 } // namespace

@@ -121,6 +121,39 @@ TEST_P(HarvestTest, FeedErrorEndsTheWholeHarvestAndKeepsWhatWasDone)
     EXPECT_FALSE(fixture_.folder.exists(u"temp.adpheadlines.xml"_s));
 }
 
+TEST_P(HarvestTest, CancelAfterStepsFinishesWithTheFeedsReadSoFar)
+{
+    RecordingWorkProgress progress;
+    progress.setCancelAfter(3);
+    form().setWorkProgress(progress);
+    harvest(u"hund\r\nhund katze\r\nkatze\r\nhund"_s);
+
+    EXPECT_EQ(server.requests(), (QStringList { u"/feed/neue/hund"_s, u"/feed/neue/katze"_s }));
+    // A skipped keyword is a step too; found counts the questions before each step.
+    ASSERT_EQ(progress.steps().size(), 3u);
+    EXPECT_EQ(progress.steps()[1].keyword, u"hund katze"_s);
+    EXPECT_EQ(progress.steps()[1].found, 2);
+    EXPECT_EQ(progress.steps()[2].found, 2);
+    EXPECT_TRUE(progress.cancelled());
+    EXPECT_FALSE(progress.running());
+    // The end of the harvest ran: widening, titles in the work list, caption.
+    EXPECT_EQ(column(0), (QStringList { u"Nr."_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s }));
+    EXPECT_EQ(form().StringGrid1.colWidth(1), 21 * 7 + 6);
+    EXPECT_EQ(form().Memo2.text(), column(1).join(u"\r\n"_s) + u"\r\n"_s);
+    EXPECT_EQ(form().Form1.caption(), u"Tarnel 0.2b gutefrage.net fertig gestellt ... "_s);
+}
+
+TEST_P(HarvestTest, AFeedErrorEndsTheProgressRunToo)
+{
+    RecordingWorkProgress progress;
+    form().setWorkProgress(progress);
+    harvest(u"hund\r\nkaputt\r\nkatze"_s);
+
+    EXPECT_EQ(fixture_.errors.shown().size(), 1u);
+    EXPECT_EQ(progress.steps().size(), 2u);
+    EXPECT_FALSE(progress.running());
+}
+
 TEST_P(HarvestTest, CitiesReplaceTheKeywordsAndAreHarvested)
 {
     fixture_.folder.write(u"staedte.txt"_s, "Bad T\xF6lz\r\nhund\r\nK\xF6ln\r\nkatze\r\n");

@@ -30,7 +30,8 @@ private:
 
 } // namespace
 
-WindowFixture::WindowFixture()
+WindowFixture::WindowFixture(Settings settings)
+    : fixture(std::move(settings))
 {
     fixture.start();
     window_ = std::make_unique<MainWindow>(fixture.form());

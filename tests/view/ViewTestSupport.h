@@ -15,7 +15,7 @@ namespace tarnel::test {
 // A started TForm1 on a fresh folder, shown in the real main window.
 class WindowFixture {
 public:
-    WindowFixture();
+    explicit WindowFixture(Settings settings = {});
     ~WindowFixture();
 
     TForm1& form() { return fixture.form(); }

@@ -15,7 +15,7 @@ enum class Clickable {
     Button1, Button2, Button3, Button4, Button5, Button6, btnRefresh,
     Beenden1, bertrag1, Speichernunter1, CSV1, XLS1
 };
-enum class Printable { Caption, Text, Lines, Grid, ListView, State, Errors };
+enum class Printable { Caption, Text, Lines, Grid, ListView, State, Errors, Progress };
 
 struct SetCommand {
     TextControl control;
@@ -39,6 +39,10 @@ struct PrintCommand {
     Printable what;
     TextControl control = TextControl::Memo1; // for Text and Lines only
 };
+// Arms (or, without a count, disarms) the cancel of later harvests after that many keywords.
+struct ProgressCommand {
+    std::optional<int> cancelAfter;
+};
 struct QuitCommand {};
 // A blank line or a comment.
 struct NoCommand {};
@@ -48,6 +52,6 @@ struct BadCommand {
 };
 
 using Command = std::variant<NoCommand, BadCommand, SetCommand, PickCommand, CheckCommand, ClickCommand,
-                             DialogSaveCommand, DialogCancelCommand, PrintCommand, QuitCommand>;
+    DialogSaveCommand, DialogCancelCommand, PrintCommand, ProgressCommand, QuitCommand>;
 
 } // namespace tarnel::automation

@@ -49,15 +49,16 @@ constexpr std::array<std::pair<QStringView, Clickable>, 12> clickables{{
     {u"XLS1", Clickable::XLS1},
 }};
 
-constexpr std::array<std::pair<QStringView, Printable>, 7> printables{{
-    {u"caption", Printable::Caption},
-    {u"text", Printable::Text},
-    {u"lines", Printable::Lines},
-    {u"grid", Printable::Grid},
-    {u"lv", Printable::ListView},
-    {u"state", Printable::State},
-    {u"errors", Printable::Errors},
-}};
+constexpr std::array<std::pair<QStringView, Printable>, 8> printables { {
+    { u"caption", Printable::Caption },
+    { u"text", Printable::Text },
+    { u"lines", Printable::Lines },
+    { u"grid", Printable::Grid },
+    { u"lv", Printable::ListView },
+    { u"state", Printable::State },
+    { u"errors", Printable::Errors },
+    { u"progress", Printable::Progress },
+} };
 
 BadCommand bad(const QString& reason)
 {
@@ -194,6 +195,22 @@ Command parsePrint(QStringView rest)
     return PrintCommand{*what, *control};
 }
 
+Command parseProgress(QStringView rest)
+{
+    QList<QStringView> words;
+    if (const auto error = expectWords(u"progress", rest, 2, words))
+        return bad(*error);
+    if (words[0] != u"cancel-after")
+        return bad(QStringLiteral("progress: expected cancel-after, not ") + quoted(words[0]));
+    if (words[1] == u"off")
+        return ProgressCommand { std::nullopt };
+    bool ok = false;
+    const int steps = words[1].toInt(&ok);
+    if (!ok || !words[1].front().isDigit())
+        return bad(QStringLiteral("progress cancel-after: bad count ") + quoted(words[1]));
+    return ProgressCommand { steps };
+}
+
 } // namespace
 
 Command ParseCommand(QStringView line, const QStringList& encodings)
@@ -218,6 +235,8 @@ Command ParseCommand(QStringView line, const QStringList& encodings)
         return parseDialog(rest, encodings);
     if (verb == u"print")
         return parsePrint(rest);
+    if (verb == u"progress")
+        return parseProgress(rest);
     if (verb == u"quit") {
         if (line.size() > verb.size())
             return bad(QStringLiteral("quit: unexpected argument"));

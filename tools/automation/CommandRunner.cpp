@@ -129,7 +129,15 @@ CommandRunner::Reply CommandRunner::operator()(const PrintCommand& command)
     case Printable::ListView: return {PrintListView(form_.rss_reader->lv)};
     case Printable::State: return {PrintState(form_)};
     case Printable::Errors: return {PrintErrors(errors_.takeShown())};
+    case Printable::Progress:
+        return { PrintProgress(progress_) };
     }
+    return {};
+}
+
+CommandRunner::Reply CommandRunner::operator()(const ProgressCommand& command)
+{
+    progress_.setCancelAfter(command.cancelAfter);
     return {};
 }
 

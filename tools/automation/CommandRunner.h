@@ -18,8 +18,13 @@ public:
         bool quit = false;
     };
 
-    CommandRunner(TForm1& form, RecordingErrorBox& errors, ScriptedSaveDialog& saveDialog)
-        : form_(form), errors_(errors), saveDialog_(saveDialog) {}
+    CommandRunner(
+        TForm1& form, RecordingErrorBox& errors, ScriptedSaveDialog& saveDialog, RecordingWorkProgress& progress)
+        : form_(form)
+        , errors_(errors)
+        , saveDialog_(saveDialog)
+        , progress_(progress)
+    { }
 
     Reply run(const Command& command);
 
@@ -33,6 +38,7 @@ private:
     Reply operator()(const DialogSaveCommand& command);
     Reply operator()(const DialogCancelCommand& command);
     Reply operator()(const PrintCommand& command);
+    Reply operator()(const ProgressCommand& command);
     Reply operator()(const QuitCommand&) { return {{}, true}; }
 
     TextBoxModel& memo(TextControl control);
@@ -41,6 +47,7 @@ private:
     TForm1& form_;
     RecordingErrorBox& errors_;
     ScriptedSaveDialog& saveDialog_;
+    RecordingWorkProgress& progress_;
 };
 
 // The line a command that cannot be carried out prints.

@@ -96,4 +96,15 @@ QString PrintErrors(const std::vector<RecordingErrorBox::Shown>& shown)
     return out;
 }
 
+QString PrintProgress(const RecordingWorkProgress& progress)
+{
+    const std::vector<RecordingWorkProgress::Step>& steps = progress.steps();
+    QString out = line(u"progress",
+        number(static_cast<qsizetype>(steps.size())) + u' ' + number(progress.total())
+            + (progress.cancelled() ? QStringLiteral(" cancelled=yes") : QStringLiteral(" cancelled=no")));
+    for (const RecordingWorkProgress::Step& step : steps)
+        out += line(u"step", number(step.index) + u' ' + number(step.found) + u' ' + EscapeValue(step.keyword));
+    return out;
+}
+
 } // namespace tarnel::automation

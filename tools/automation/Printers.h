@@ -23,5 +23,6 @@ QString PrintGrid(const StringGridModel& grid);
 QString PrintListView(const ListViewModel& lv);
 QString PrintState(const TForm1& form);
 QString PrintErrors(const std::vector<RecordingErrorBox::Shown>& shown);
+QString PrintProgress(const RecordingWorkProgress& progress);
 
 } // namespace tarnel::automation

@@ -55,13 +55,16 @@ int main(int argc, char* argv[])
     RecordingErrorBox errors;
     ScriptedSaveDialog saveDialog;
     FixedWidthMeasurer measurer;
+    RecordingWorkProgress progress;
     bool terminated = false;
     TForm1 form(options.settings,
                 FormHost{errors, saveDialog, measurer, appDir,
                          QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
                          [&terminated] { terminated = true; }});
 
-    CommandRunner runner(form, errors, saveDialog);
+    form.setWorkProgress(progress);
+
+    CommandRunner runner(form, errors, saveDialog, progress);
     std::string raw;
     while (!terminated && std::getline(std::cin, raw)) {
         const CommandRunner::Reply reply =

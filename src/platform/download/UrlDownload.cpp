@@ -1,5 +1,6 @@
 #include "platform/download/UrlDownload.h"
 
+#include "platform/CurlPolling.h"
 #include "platform/download/CurlDownloadHandle.h"
 
 #include <QSaveFile>
@@ -73,12 +74,21 @@ QByteArray WireUrl(const QString& url)
     return wire;
 }
 
-bool DownloadUrlToFile(const QString& url, const QString& fileName, const DownloadOptions& options)
+UrlDownloader::UrlDownloader() = default;
+
+UrlDownloader::~UrlDownloader() = default;
+
+bool UrlDownloader::download(const QString& url, const QString& fileName, const DownloadOptions& options)
 {
     try {
         download::CurlEasyHandle curl = download::NewDownloadHandle();
         if (!curl)
             return false;
+        if (!multi_) {
+            multi_.reset(curl_multi_init());
+            if (!multi_)
+                return false;
+        }
         // Written beside the target and renamed over it only when complete, so a
         // failed download never leaves a part of a body that could be taken for a feed.
         QSaveFile file(fileName);
@@ -89,7 +99,7 @@ bool DownloadUrlToFile(const QString& url, const QString& fileName, const Downlo
         const QByteArray caFile = options.extraCaFile.toLocal8Bit();
         if (!configure(curl.get(), wireUrl, caFile, options, sink))
             return false;
-        if (curl_easy_perform(curl.get()) != CURLE_OK)
+        if (RunPolling(multi_.get(), curl.get(), keepAlive_).code != CURLE_OK)
             return false;
         long status = 0;
         curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
@@ -100,6 +110,11 @@ bool DownloadUrlToFile(const QString& url, const QString& fileName, const Downlo
     } catch (...) {
         return false;
     }
+}
+
+bool DownloadUrlToFile(const QString& url, const QString& fileName, const DownloadOptions& options)
+{
+    return UrlDownloader().download(url, fileName, options);
 }
 
 } // namespace tarnel

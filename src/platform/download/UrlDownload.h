@@ -2,6 +2,11 @@
 
 #include <QString>
 
+#include <curl/curl.h>
+
+#include <functional>
+#include <memory>
+
 namespace tarnel {
 
 // Limits of one URL download. The defaults are the program's; tests shorten them.
@@ -16,10 +21,35 @@ struct DownloadOptions {
     QString extraCaFile;
 };
 
-// One GET of an http or https URL, the body stored byte for byte in the file. True only
-// when the whole body of a successful answer (status below 400, after at most
-// maxRedirects redirects) was written; the file then replaces a file of that name. On
-// false the file is left as it was. Never throws.
+// Downloads one URL after the other. libcurl is set up on the first download; the
+// connections stay open between downloads where the server allows it.
+class UrlDownloader {
+public:
+    UrlDownloader();
+    ~UrlDownloader();
+    UrlDownloader(const UrlDownloader&) = delete;
+    UrlDownloader& operator=(const UrlDownloader&) = delete;
+
+    // One GET of an http or https URL, the body stored byte for byte in the file. True
+    // only when the whole body of a successful answer (status below 400, after at most
+    // maxRedirects redirects) was written; the file then replaces a file of that name.
+    // On false the file is left as it was. Never throws.
+    bool download(const QString& url, const QString& fileName, const DownloadOptions& options);
+
+    // Called about every 50 ms while a download waits on the network; false ends the
+    // download at once, as a failed one.
+    void setKeepAlive(std::function<bool()> keepAlive) { keepAlive_ = std::move(keepAlive); }
+
+private:
+    struct MultiCleanup {
+        void operator()(CURLM* handle) const noexcept { curl_multi_cleanup(handle); }
+    };
+
+    std::function<bool()> keepAlive_;
+    std::unique_ptr<CURLM, MultiCleanup> multi_;
+};
+
+// A single download with a downloader of its own.
 bool DownloadUrlToFile(const QString& url, const QString& fileName, const DownloadOptions& options);
 
 // The URL as libcurl takes it: UTF-8, with blanks, control characters and every byte

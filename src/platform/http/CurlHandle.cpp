@@ -35,4 +35,13 @@ CurlEasy NewCurlEasy()
     return handle;
 }
 
+CurlMulti NewCurlMulti()
+{
+    InitCurlOnce();
+    CurlMulti handle(curl_multi_init());
+    if (!handle)
+        throw AppError(QStringLiteral("Die HTTP-Verbindung ließ sich nicht anlegen."));
+    return handle;
+}
+
 } // namespace tarnel::http

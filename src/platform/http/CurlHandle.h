@@ -14,6 +14,11 @@ struct CurlEasyDeleter {
 };
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 
+struct CurlMultiDeleter {
+    void operator()(CURLM* handle) const noexcept { curl_multi_cleanup(handle); }
+};
+using CurlMulti = std::unique_ptr<CURLM, CurlMultiDeleter>;
+
 struct CurlListDeleter {
     void operator()(curl_slist* list) const noexcept { curl_slist_free_all(list); }
 };
@@ -31,5 +36,7 @@ private:
 
 // A fresh easy handle; libcurl's global state is set up on first use. Throws AppError.
 CurlEasy NewCurlEasy();
+// A fresh multi handle, the same way. Throws AppError.
+CurlMulti NewCurlMulti();
 
 } // namespace tarnel::http

@@ -25,6 +25,8 @@ Program::Program()
     window_ = std::make_unique<MainWindow>(*form_);
     errorBox_.setParentWindow(window_.get());
     saveDialog_.setParentWindow(window_.get());
+    progress_.setWindow(window_.get());
+    form_->setWorkProgress(progress_);
     measurer_.measureIn(window_->findChild<QTableView*>(QStringLiteral("StringGrid1")));
 }
 

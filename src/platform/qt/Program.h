@@ -3,6 +3,7 @@
 #include "platform/qt/GridTextMeasurer.h"
 #include "platform/qt/QtErrorBox.h"
 #include "platform/qt/QtSaveDialog.h"
+#include "platform/qt/QtWorkProgress.h"
 
 #include <QTranslator>
 
@@ -31,6 +32,7 @@ private:
     QtErrorBox errorBox_;
     QtSaveDialog saveDialog_;
     GridTextMeasurer measurer_;
+    QtWorkProgress progress_;
     // Declared before the window, which holds references into it.
     std::unique_ptr<TForm1> form_;
     std::unique_ptr<MainWindow> window_;
