@@ -14,10 +14,7 @@ using namespace Qt::StringLiterals;
 
 QByteArray fixture(const QString& name)
 {
-    QFile file(DataFile(u"feeds/"_s + name));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("missing fixture");
-    return file.readAll();
+    return DataFileBytes(u"feeds/"_s + name);
 }
 
 Settings feedSettings(const LocalFeedServer& server, LocalFeedServer::Scheme scheme)

@@ -38,10 +38,7 @@ QStringList linesOf(const TextList& list)
 
 QByteArray fixture(const char* name)
 {
-    QFile file(DataFile(u"lists/"_s + QLatin1StringView(name)));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(name);
-    return file.readAll();
+    return tarnel::test::DataFileBytes(u"lists/"_s + QLatin1StringView(name));
 }
 
 QString messageOf(const std::function<void()>& action)

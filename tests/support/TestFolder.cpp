@@ -41,4 +41,12 @@ QString DataFile(const QString& relative)
     return QStringLiteral(TARNEL_TEST_DATA "/") + relative;
 }
 
+QByteArray DataFileBytes(const QString& relative)
+{
+    QFile f(DataFile(relative));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("missing fixture " + relative.toStdString());
+    return f.readAll();
+}
+
 } // namespace tarnel::test

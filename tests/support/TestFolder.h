@@ -25,7 +25,8 @@ private:
     QTemporaryDir dir_;
 };
 
-// The path of a fixture file under tests/data/.
+// The path of a fixture file under tests/data/, and its bytes.
 QString DataFile(const QString& relative);
+QByteArray DataFileBytes(const QString& relative);
 
 } // namespace tarnel::test
