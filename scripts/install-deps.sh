@@ -11,7 +11,8 @@ packages=(
   python3 openssl curl fonts-dejavu-core
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(chromium xvfb)
+  # Headless Chromium shows an exported HTML table the way a browser does.
+  packages+=(chromium)
 fi
 
 missing=()
