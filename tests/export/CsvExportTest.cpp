@@ -18,20 +18,9 @@
 namespace tarnel::test {
 namespace {
 
-class CsvExport : public testing::Test {
+class CsvExport : public ExportFixture {
 protected:
-    CsvExport() : form(f.start()) {}
-
-    QByteArray exportAs(const QString& project)
-    {
-        form.Projekte.setEditText(project);
-        form.Run(&TForm1::CSV1Click);
-        EXPECT_TRUE(f.errors.shown().empty());
-        return f.folder.read(QStringLiteral("projekte/") + project + QStringLiteral(".csv"));
-    }
-
-    FormFixture f;
-    TForm1& form;
+    CsvExport() : ExportFixture(&TForm1::CSV1Click, QStringLiteral(".csv")) {}
 };
 
 TEST_F(CsvExport, InitialGridIsFiveLinesOfFourCommas)

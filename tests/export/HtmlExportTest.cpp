@@ -13,20 +13,9 @@ namespace {
 
 const QByteArray emptyCellLine = "    <td align=\"left\" valign=\"top\"> </td>\r\n";
 
-class HtmlExport : public testing::Test {
+class HtmlExport : public ExportFixture {
 protected:
-    HtmlExport() : form(f.start()) {}
-
-    QByteArray exportAs(const QString& project)
-    {
-        form.Projekte.setEditText(project);
-        form.Run(&TForm1::XLS1Click);
-        EXPECT_TRUE(f.errors.shown().empty());
-        return f.folder.read(QStringLiteral("projekte/") + project + QStringLiteral(".html"));
-    }
-
-    FormFixture f;
-    TForm1& form;
+    HtmlExport() : ExportFixture(&TForm1::XLS1Click, QStringLiteral(".html")) {}
 };
 
 TEST_F(HtmlExport, InitialGridIsThirtySevenLinesOfBlankCells)
