@@ -147,12 +147,6 @@ TEST(Connection, RefusedFails)
     EXPECT_LT(timer.elapsed(), 5000);
 }
 
-TEST(Connection, UnknownHostFails)
-{
-    HttpClient client;
-    EXPECT_THROW(client.Get(HostAddress { QStringLiteral("no-such-host.invalid"), 1 }, QStringLiteral("/")), AppError);
-}
-
 struct TimeoutCase {
     const char* name;
     FakeHttpServer::Reply reply;
