@@ -13,35 +13,29 @@ namespace {
 
 } // namespace
 
-void GridRowList::Clear()
-{
-    refuseChange();
-}
-void GridRowList::Add(const QString&)
-{
-    refuseChange();
-}
-void GridRowList::Delete(qsizetype)
-{
-    refuseChange();
-}
-void GridRowList::SetText(const QString&)
-{
-    refuseChange();
-}
-void GridRowList::DeleteLines(const std::vector<bool>&)
+void GridCellList::Clear()
 {
     refuseChange();
 }
 
-qsizetype GridRowList::Count() const
+void GridCellList::Add(const QString&)
 {
-    return grid_.colCount();
+    refuseChange();
 }
 
-QString GridRowList::Line(qsizetype i) const
+void GridCellList::Delete(qsizetype)
 {
-    return LineView(i).toString();
+    refuseChange();
+}
+
+void GridCellList::SetText(const QString&)
+{
+    refuseChange();
+}
+
+void GridCellList::DeleteLines(const std::vector<bool>&)
+{
+    refuseChange();
 }
 
 QStringView GridRowList::LineView(qsizetype i) const
@@ -50,51 +44,10 @@ QStringView GridRowList::LineView(qsizetype i) const
     return grid_.cell(static_cast<int>(i), row_);
 }
 
-QString GridRowList::Text() const
-{
-    return LinesWithCrLf();
-}
-
-void GridColumnList::Clear()
-{
-    refuseChange();
-}
-void GridColumnList::Add(const QString&)
-{
-    refuseChange();
-}
-void GridColumnList::Delete(qsizetype)
-{
-    refuseChange();
-}
-void GridColumnList::SetText(const QString&)
-{
-    refuseChange();
-}
-void GridColumnList::DeleteLines(const std::vector<bool>&)
-{
-    refuseChange();
-}
-
-qsizetype GridColumnList::Count() const
-{
-    return grid_.rowCount();
-}
-
-QString GridColumnList::Line(qsizetype i) const
-{
-    return LineView(i).toString();
-}
-
 QStringView GridColumnList::LineView(qsizetype i) const
 {
     CheckIndex(i);
     return grid_.cell(col_, static_cast<int>(i));
-}
-
-QString GridColumnList::Text() const
-{
-    return LinesWithCrLf();
 }
 
 } // namespace tarnel

@@ -11,53 +11,54 @@ namespace tarnel {
 // "Rasterzeilen und -spalten können nur gelesen werden" and change nothing. The
 // update bracket does nothing, since the grid is not theirs to redraw.
 
-// Row r: line c is the cell in column c; the count is the grid's column count.
-class GridRowList final : public TextList {
+// What a row and a column have in common: read-only lines out of the grid's cells.
+class GridCellList : public TextList {
 public:
-    GridRowList(const StringGridModel& grid, int row)
-        : grid_(grid)
-        , row_(row)
-    { }
-
     void Clear() override;
-    qsizetype Count() const override;
-    QString Line(qsizetype i) const override;
-    QStringView LineView(qsizetype i) const override;
+    QString Line(qsizetype i) const override { return LineView(i).toString(); }
     void Add(const QString& line) override;
     void Delete(qsizetype i) override;
-    QString Text() const override;
+    QString Text() const override { return LinesWithCrLf(); }
     void SetText(const QString& text) override;
     void BeginUpdate() override { }
     void EndUpdate() override { }
     void DeleteLines(const std::vector<bool>& remove) override;
 
-private:
+protected:
+    explicit GridCellList(const StringGridModel& grid)
+        : grid_(grid)
+    { }
+
     const StringGridModel& grid_;
+};
+
+// Row r: line c is the cell in column c; the count is the grid's column count.
+class GridRowList final : public GridCellList {
+public:
+    GridRowList(const StringGridModel& grid, int row)
+        : GridCellList(grid)
+        , row_(row)
+    { }
+
+    qsizetype Count() const override { return grid_.colCount(); }
+    QStringView LineView(qsizetype i) const override;
+
+private:
     int row_;
 };
 
 // Column c: line r is the cell in row r; the count is the grid's row count.
-class GridColumnList final : public TextList {
+class GridColumnList final : public GridCellList {
 public:
     GridColumnList(const StringGridModel& grid, int col)
-        : grid_(grid)
+        : GridCellList(grid)
         , col_(col)
     { }
 
-    void Clear() override;
-    qsizetype Count() const override;
-    QString Line(qsizetype i) const override;
+    qsizetype Count() const override { return grid_.rowCount(); }
     QStringView LineView(qsizetype i) const override;
-    void Add(const QString& line) override;
-    void Delete(qsizetype i) override;
-    QString Text() const override;
-    void SetText(const QString& text) override;
-    void BeginUpdate() override { }
-    void EndUpdate() override { }
-    void DeleteLines(const std::vector<bool>& remove) override;
 
 private:
-    const StringGridModel& grid_;
     int col_;
 };
 
