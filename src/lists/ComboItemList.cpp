@@ -45,11 +45,6 @@ void ComboItemList::Delete(qsizetype i)
     combo_.removeItem(i);
 }
 
-QString ComboItemList::Text() const
-{
-    return LinesWithCrLf();
-}
-
 void ComboItemList::SetText(const QString& text)
 {
     combo_.setItems(SplitListText(text));

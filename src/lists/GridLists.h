@@ -18,7 +18,6 @@ public:
     QString Line(qsizetype i) const override { return LineView(i).toString(); }
     void Add(const QString& line) override;
     void Delete(qsizetype i) override;
-    QString Text() const override { return LinesWithCrLf(); }
     void SetText(const QString& text) override;
     void BeginUpdate() override { }
     void EndUpdate() override { }

@@ -37,11 +37,6 @@ void PlainList::Delete(qsizetype i)
     lines_.removeAt(i);
 }
 
-QString PlainList::Text() const
-{
-    return LinesWithCrLf();
-}
-
 void PlainList::SetText(const QString& text)
 {
     lines_ = SplitListText(text);

@@ -21,7 +21,6 @@ public:
     QStringView LineView(qsizetype i) const override;
     void Add(const QString& line) override;
     void Delete(qsizetype i) override;
-    QString Text() const override;
     void SetText(const QString& text) override;
     void BeginUpdate() override { }
     void EndUpdate() override { }

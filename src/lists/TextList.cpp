@@ -37,7 +37,7 @@ void TextList::CheckIndex(qsizetype i) const
         throw AppError(QStringLiteral("Listenindex überschreitet das Maximum (%1)").arg(i));
 }
 
-QString TextList::LinesWithCrLf() const
+QString TextList::Text() const
 {
     const qsizetype count = Count();
     qsizetype length = 0;

@@ -21,7 +21,8 @@ public:
     virtual QString Line(qsizetype i) const = 0;
     virtual void Add(const QString& line) = 0;
     virtual void Delete(qsizetype i) = 0;
-    virtual QString Text() const = 0;
+    // Every line followed by CR LF, the last included; the text box has its own rule.
+    virtual QString Text() const;
     // Cuts the text into lines: CR LF, a lone CR and a lone LF each end a line; a
     // break at the very end adds no empty line; a NUL ends the text.
     virtual void SetText(const QString& text) = 0;
@@ -43,9 +44,6 @@ public:
 
 protected:
     void CheckIndex(qsizetype i) const;
-    // Every line followed by CR LF, the last included: the Text() of all kinds but the
-    // text box.
-    QString LinesWithCrLf() const;
 };
 
 } // namespace tarnel
