@@ -1,7 +1,6 @@
 #include "platform/download/UrlDownload.h"
 
 #include "platform/CurlPolling.h"
-#include "platform/download/CurlDownloadHandle.h"
 
 #include <QSaveFile>
 
@@ -81,14 +80,10 @@ UrlDownloader::~UrlDownloader() = default;
 bool UrlDownloader::download(const QString& url, const QString& fileName, const DownloadOptions& options)
 {
     try {
-        download::CurlEasyHandle curl = download::NewDownloadHandle();
-        if (!curl)
-            return false;
-        if (!multi_) {
-            multi_.reset(curl_multi_init());
-            if (!multi_)
-                return false;
-        }
+        // Both throw when libcurl cannot start or has no memory: a failed download.
+        const http::CurlEasy curl = http::NewCurlEasy();
+        if (!multi_)
+            multi_ = http::NewCurlMulti();
         // Written beside the target and renamed over it only when complete, so a
         // failed download never leaves a part of a body that could be taken for a feed.
         QSaveFile file(fileName);

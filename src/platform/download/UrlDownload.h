@@ -1,11 +1,10 @@
 #pragma once
 
+#include "platform/http/CurlHandle.h"
+
 #include <QString>
 
-#include <curl/curl.h>
-
 #include <functional>
-#include <memory>
 
 namespace tarnel {
 
@@ -31,7 +30,7 @@ public:
     UrlDownloader& operator=(const UrlDownloader&) = delete;
 
     // One GET of an http or https URL, the body stored byte for byte in the file. True
-    // only when the whole body of a successful answer (status below 400, after at most
+    // only when the whole body of a successful answer (a final 2xx status, after at most
     // maxRedirects redirects) was written; the file then replaces a file of that name.
     // On false the file is left as it was. Never throws.
     bool download(const QString& url, const QString& fileName, const DownloadOptions& options);
@@ -41,12 +40,8 @@ public:
     void setKeepAlive(std::function<bool()> keepAlive) { keepAlive_ = std::move(keepAlive); }
 
 private:
-    struct MultiCleanup {
-        void operator()(CURLM* handle) const noexcept { curl_multi_cleanup(handle); }
-    };
-
     std::function<bool()> keepAlive_;
-    std::unique_ptr<CURLM, MultiCleanup> multi_;
+    http::CurlMulti multi_;
 };
 
 // A single download with a downloader of its own.
