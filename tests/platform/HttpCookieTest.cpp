@@ -114,6 +114,18 @@ TEST_F(ClientCookies, AreTakenFromFailingAnswersToo)
         Request("/", "www.example.test", "Cookie: a=1; b=2; c=3\r\nCookie2: $Version=\"1\"\r\n"));
 }
 
+TEST_F(ClientCookies, AValueWithALoneCrIsRefusedAndAddsNoHeader)
+{
+    server.push(FakeHttpServer::Status(
+        "200 OK", "Set-Cookie: a=b\rX-Injected: 1\r\nSet-Cookie: ok=1\r\nSet-Cookie: c=d\x01e\r\n", "1"));
+    server.push(FakeHttpServer::Ok("2"));
+
+    client.Get(at("www.example.test"), QStringLiteral("/"));
+    client.Get(at("www.example.test"), QStringLiteral("/"));
+
+    EXPECT_EQ(server.requests().at(1), Request("/", "www.example.test", "Cookie: ok=1\r\nCookie2: $Version=\"1\"\r\n"));
+}
+
 TEST_F(ClientCookies, AnAddressHostGetsItsCookiesBack)
 {
     server.push(FakeHttpServer::Status("200 OK", "Set-Cookie: a=1\r\n", "1"));
