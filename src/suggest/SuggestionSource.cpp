@@ -13,6 +13,8 @@ constexpr Replacement GoogleChain[] = {
     {u"\"/>", u""},
 };
 
+// Splits neighbouring strings and the query from the first suggestion, then strips the
+// brackets at the end and the start and every remaining quotation mark.
 constexpr Replacement BingChain[] = {
     {u"\",\"", u"\r\n"},
     {u",[\"", u"\r\n"},
