@@ -23,7 +23,8 @@ void HarvestKeyword(const SuggestionSource& source, TextFetcher& fetcher, const 
     const QString answer = fetcher.Get(source.host, source.requestPath + FormEncodedQuery(keyword));
     TextBoxList work(workBox);
     work.SetText(answer);
-    workBox.setText(ApplyChain(workBox.text(), source.chain));
+    const QString text = source.mend ? source.mend(workBox.text()) : workBox.text();
+    workBox.setText(ApplyChain(text, source.chain));
     const qsizetype lines = work.Count();
     for (qsizetype j = 0; j < lines; ++j) {
         const QString line = work.Line(j);

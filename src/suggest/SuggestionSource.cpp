@@ -13,10 +13,9 @@ constexpr Replacement GoogleChain[] = {
     {u"\"/>", u""},
 };
 
-// The first step gives an empty suggestion array the shape of a filled one, so that
-// its answer yields the echoed query like every other answer.
+// Splits neighbouring strings and the query from the first suggestion, then strips the
+// brackets at the end and the start and every remaining quotation mark.
 constexpr Replacement BingChain[] = {
-    {u"\",[]]", u"\"]]"},
     {u"\",\"", u"\r\n"},
     {u",[\"", u"\r\n"},
     {u"\"]]", u""},
@@ -34,6 +33,26 @@ constexpr Replacement BingEscapes[] = {
 
 } // namespace
 
+QString MendEmptyBingAnswer(const QString& answer)
+{
+    // The whole answer must be "[\"", one JSON string's text, "\",[]]" and nothing more: the
+    // string's text holds no quotation mark that a backslash does not escape, and its
+    // last backslash does not escape the closing quotation mark. A suggestion that holds
+    // the text ",[]] therefore stays as it came.
+    static const QString start = QStringLiteral("[\"");
+    static const QString end = QStringLiteral("\",[]]");
+    if (answer.size() < start.size() + end.size() || !answer.startsWith(start) || !answer.endsWith(end))
+        return answer;
+    const QStringView query = QStringView(answer).sliced(start.size(), answer.size() - start.size() - end.size());
+    for (qsizetype i = 0; i < query.size(); ++i) {
+        if (query[i] == u'"')
+            return answer;
+        if (query[i] == u'\\' && ++i == query.size())
+            return answer;
+    }
+    return answer.chopped(end.size()) + QStringLiteral("\"]]");
+}
+
 SuggestionSource GoogleSource(const HostAddress& host)
 {
     return {host, QStringLiteral("/complete/search?output=toolbar&q="), GoogleChain, {}};
@@ -41,7 +60,7 @@ SuggestionSource GoogleSource(const HostAddress& host)
 
 SuggestionSource BingSource(const HostAddress& host)
 {
-    return {host, QStringLiteral("/osjson.aspx?query="), BingChain, BingEscapes};
+    return {host, QStringLiteral("/osjson.aspx?query="), BingChain, BingEscapes, MendEmptyBingAnswer};
 }
 
 } // namespace tarnel

@@ -18,7 +18,14 @@ struct SuggestionSource {
     // Applied to all collected suggestions before duplicates are removed, so that an
     // escaped and a plain spelling of a word end up as one line.
     ReplacementChain escapes;
+    // Applied to each whole answer before the chain; none when null.
+    QString (*mend)(const QString& answer) = nullptr;
 };
+
+// Bing answers a query without suggestions with ["query",[]]. Exactly such an answer
+// becomes ["query"]], the shape of a filled one, so that the chain yields the echoed
+// query alone instead of the line query,[]]. Anything else comes back unchanged.
+QString MendEmptyBingAnswer(const QString& answer);
 
 // Google answers XML: each suggestion is the data attribute of an empty element.
 SuggestionSource GoogleSource(const HostAddress& host);

@@ -99,7 +99,25 @@ INSTANTIATE_TEST_SUITE_P(Rules, Acceptance,
             "a=1; Version=1; Port=\"80\"", std::nullopt, {} },
         AcceptCase { "ReservedName", Host, "/", 80, "Set-Cookie", "$Version=1", std::nullopt, {} },
         AcceptCase { "NoNameValuePair", Host, "/", 80, "Set-Cookie", "justaword; Path=/", std::nullopt, {} },
-        AcceptCase { "HeaderNameInAnyCase", Host, "/", 80, "SET-COOKIE", "a=1", ".www.example.test", "" }),
+        AcceptCase { "HeaderNameInAnyCase", Host, "/", 80, "SET-COOKIE", "a=1", ".www.example.test", "" },
+        AcceptCase { "BlanksAndTabsAroundNameAndValue", Host, "/", 80, "Set-Cookie", " \ta\t = \tb\t ; Path=/",
+            ".www.example.test", "/" },
+        AcceptCase { "ControlCharacterOnlyInAnAttribute", Host, "/", 80, "Set-Cookie", "a=1; Comment=x\ry",
+            ".www.example.test", "" }),
+    [](const testing::TestParamInfo<AcceptCase>& param) { return param.param.name; });
+
+// A control character in a name or value would reach the Cookie header of later
+// requests: a CR or LF there lets the server add request headers of its own.
+INSTANTIATE_TEST_SUITE_P(ControlCharacters, Acceptance,
+    testing::Values(AcceptCase { "LoneCrInValue", Host, "/", 80, "Set-Cookie", "a=b\rX-Injected: 1", std::nullopt, {} },
+        AcceptCase { "LineFeedInValue", Host, "/", 80, "Set-Cookie", "a=b\nX-Injected: 1", std::nullopt, {} },
+        AcceptCase { "NulInValue", Host, "/", 80, "Set-Cookie", QByteArray("a=b\0c", 5), std::nullopt, {} },
+        AcceptCase { "DeleteInValue", Host, "/", 80, "Set-Cookie", "a=b\x7F", std::nullopt, {} },
+        AcceptCase { "TabInsideValue", Host, "/", 80, "Set-Cookie", "a=b\tc", std::nullopt, {} },
+        AcceptCase { "VerticalTabAtTheEndOfValue", Host, "/", 80, "Set-Cookie", "a=b\x0B; Path=/", std::nullopt, {} },
+        AcceptCase { "ControlInName", Host, "/", 80, "Set-Cookie", "a\x01=b", std::nullopt, {} },
+        AcceptCase { "CrInQuotedVersion2Value", Host, "/", 80, "Set-Cookie2", "a=\"b\rX-Injected: 1\"; Version=\"1\"",
+            std::nullopt, {} }),
     [](const testing::TestParamInfo<AcceptCase>& param) { return param.param.name; });
 
 TEST(CookieStore, SameDomainAndNameReplacesOtherwiseBothStay)

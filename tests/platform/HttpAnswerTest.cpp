@@ -78,6 +78,32 @@ INSTANTIATE_TEST_SUITE_P(Framing, Answers,
             QStringLiteral("hi") }),
     [](const testing::TestParamInfo<AnswerCase>& param) { return param.param.name; });
 
+// Fields after the last chunk are no headers: nothing in them turns the answer into a
+// redirect, changes its charset or ends the connection.
+FakeHttpServer::Reply ChunkedWithTrailer(const QByteArray& trailer)
+{
+    return { "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nk\xC3\xBC!\r\n0\r\n" + trailer + "\r\n" };
+}
+
+INSTANTIATE_TEST_SUITE_P(Trailers, Answers,
+    testing::Values(AnswerCase { "Location", ChunkedWithTrailer("Location: /elsewhere\r\n"), QStringLiteral("kÃ¼!") },
+        AnswerCase {
+            "Charset", ChunkedWithTrailer("Content-Type: text/plain; charset=utf-8\r\n"), QStringLiteral("kÃ¼!") },
+        AnswerCase { "ConnectionClose", ChunkedWithTrailer("Connection: close\r\n"), QStringLiteral("kÃ¼!") },
+        AnswerCase { "Folded", ChunkedWithTrailer("X-A: b\r\n Location: /x\r\n"), QStringLiteral("kÃ¼!") }),
+    [](const testing::TestParamInfo<AnswerCase>& param) { return param.param.name; });
+
+// A line that begins with a blank or tab continues the header line before it; the joined
+// value counts, without the blanks around it.
+INSTANTIATE_TEST_SUITE_P(Folding, Answers,
+    testing::Values(AnswerCase { "LocationOfOnlyAFoldIsEmpty",
+                        FakeHttpServer::Status("200 OK", "Location:\r\n \r\n", "x"), QStringLiteral("x") },
+        AnswerCase { "LocationOfOnlyTabFoldsIsEmpty",
+            FakeHttpServer::Status("200 OK", "Location: \t\r\n\t\r\n  \r\n", "x"), QStringLiteral("x") },
+        AnswerCase { "FoldedLocationIsARedirect",
+            FakeHttpServer::Status("200 OK", "Location:\r\n   /elsewhere\r\n", "x"), std::nullopt }),
+    [](const testing::TestParamInfo<AnswerCase>& param) { return param.param.name; });
+
 class BrokenAnswers : public testing::TestWithParam<AnswerCase> { };
 
 // Answers after which the connection cannot go on; the next request needs a new one.
@@ -169,7 +195,11 @@ INSTANTIATE_TEST_SUITE_P(Names, Charsets,
             QStringLiteral("\u0080ü") },
         CharsetCase { "EmptyIsLatin1", "Content-Type: text/plain; charset=\r\n", "\xFC", QStringLiteral("ü") },
         CharsetCase { "NoCharsetIsLatin1", "Content-Type: text/html\r\n", "k\xC3\xBC", QStringLiteral("kÃ¼") },
-        CharsetCase { "NoContentTypeIsLatin1", {}, "\xE4", QStringLiteral("ä") }),
+        CharsetCase { "NoContentTypeIsLatin1", {}, "\xE4", QStringLiteral("ä") },
+        CharsetCase { "FoldedBeforeTheParameter", "Content-Type: text/plain;\r\n\tcharset=utf-8\r\n", "\xC3\x9F",
+            QStringLiteral("ß") },
+        CharsetCase { "FoldedValue", "Content-Type:\r\n text/plain; charset=\r\n  \"utf-8\"\r\n \r\n", "\xC3\x9F",
+            QStringLiteral("ß") }),
     [](const testing::TestParamInfo<CharsetCase>& param) { return param.param.name; });
 
 } // namespace

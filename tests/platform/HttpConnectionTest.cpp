@@ -49,6 +49,11 @@ INSTANTIATE_TEST_SUITE_P(Headers, CloseHeaders,
     testing::Values(QByteArray("Connection: close\r\n"), QByteArray("Connection:   CLOSE  \r\n"),
         QByteArray("Proxy-Connection: close\r\n"), QByteArray("proxy-connection: Close\r\n")));
 
+// A line that begins with a blank or tab continues the header line before it.
+INSTANTIATE_TEST_SUITE_P(Folded, CloseHeaders,
+    testing::Values(QByteArray("Connection:\r\n close\r\n"), QByteArray("Connection: close\r\n \r\n"),
+        QByteArray("Connection:\r\n\t\r\n\tclose \r\n")));
+
 TEST(Connection, ServerClosingAfterItsAnswerIsNoFailure)
 {
     FakeHttpServer server;

@@ -114,6 +114,35 @@ TEST_F(ClientCookies, AreTakenFromFailingAnswersToo)
         Request("/", "www.example.test", "Cookie: a=1; b=2; c=3\r\nCookie2: $Version=\"1\"\r\n"));
 }
 
+TEST_F(ClientCookies, AValueWithALoneCrIsRefusedAndAddsNoHeader)
+{
+    server.push(FakeHttpServer::Status(
+        "200 OK", "Set-Cookie: a=b\rX-Injected: 1\r\nSet-Cookie: ok=1\r\nSet-Cookie: c=d\x01e\r\n", "1"));
+    server.push(FakeHttpServer::Ok("2"));
+
+    client.Get(at("www.example.test"), QStringLiteral("/"));
+    client.Get(at("www.example.test"), QStringLiteral("/"));
+
+    EXPECT_EQ(server.requests().at(1), Request("/", "www.example.test", "Cookie: ok=1\r\nCookie2: $Version=\"1\"\r\n"));
+}
+
+// A cookie's attributes may continue on folded lines; a cookie in a trailer after the
+// chunked body is not taken.
+TEST_F(ClientCookies, FoldedLinesBelongToTheCookieAndTrailersSetNone)
+{
+    server.push(FakeHttpServer::Status("200 OK", "Set-Cookie: a=1;\r\n Path=/;\r\n\tMax-Age=600\r\n", "1"));
+    server.push(
+        { "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\n2\r\n0\r\nSet-Cookie: t=1; Path=/\r\n\r\n" });
+    server.push(FakeHttpServer::Ok("3"));
+
+    client.Get(at("www.example.test"), QStringLiteral("/x/y"));
+    client.Get(at("www.example.test"), QStringLiteral("/z"));
+    client.Get(at("www.example.test"), QStringLiteral("/z"));
+
+    EXPECT_EQ(server.requests().at(1), Request("/z", "www.example.test", "Cookie: a=1\r\nCookie2: $Version=\"1\"\r\n"));
+    EXPECT_EQ(server.requests().at(2), Request("/z", "www.example.test", "Cookie: a=1\r\nCookie2: $Version=\"1\"\r\n"));
+}
+
 TEST_F(ClientCookies, AnAddressHostGetsItsCookiesBack)
 {
     server.push(FakeHttpServer::Status("200 OK", "Set-Cookie: a=1\r\n", "1"));

@@ -1,5 +1,7 @@
 #include "platform/http/BodyText.h"
 
+#include "platform/http/CharsetNames.h"
+
 #include <QList>
 #include <QStringDecoder>
 
@@ -24,10 +26,10 @@ QByteArray CharsetOf(QByteArrayView contentType)
 
 QString DecodeBody(const QByteArray& body, QByteArrayView contentType)
 {
-    const QByteArray charset = CharsetOf(contentType);
-    if (!charset.isEmpty()) {
-        // Qt's own names first, then every name and alias ICU knows; both ignore case.
-        QStringDecoder decoder(charset.constData());
+    // Only the registry's names count: the decoder itself would also take names of its
+    // own ("utf8", "cp1252") and miss some of the registry's ("csUTF8").
+    if (const char* decoderName = DecoderNameFor(CharsetOf(contentType))) {
+        QStringDecoder decoder(decoderName);
         if (decoder.isValid())
             return decoder.decode(body);
     }

@@ -96,10 +96,22 @@ std::optional<QList<int>> PortsOf(const ParsedCookie& parsed, int requestPort)
     return ports;
 }
 
+// A CR or LF sent back inside the Cookie header would end it and start a header of the
+// server's choosing; no control character belongs in a request header.
+bool HasControlByte(QByteArrayView text)
+{
+    return std::any_of(
+        text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; });
+}
+
 std::optional<Cookie> Accepted(const ParsedCookie& parsed, const WireRequest& request, bool version2, qint64 now)
 {
     if (parsed.name.startsWith('$'))
         return std::nullopt; // reserved for the attributes of the Cookie header
+    // As RFC 6265 does, a cookie with a control character (a tab included) in its name or
+    // value is ignored as a whole.
+    if (HasControlByte(parsed.name) || HasControlByte(parsed.value))
+        return std::nullopt;
     const QByteArray host = request.host.toLower();
     const std::optional<QByteArray> domain = CheckedDomain(host, parsed.attribute("domain"));
     if (!domain)
@@ -171,8 +183,11 @@ QByteArray CookieStore::cookieHeaderFor(const WireRequest& request) const
     const QByteArray host = request.host.toLower();
     std::vector<const Cookie*> sent;
     for (const Cookie& cookie : cookies_) {
+        // The control check repeats the one at intake: whatever got into the store, the
+        // header leaves it out.
         if (DomainMatches(host, cookie.domain) && request.path.startsWith(cookie.path) && !cookie.secure
-            && !cookie.value.isEmpty() && (cookie.ports.isEmpty() || cookie.ports.contains(request.port)))
+            && !cookie.value.isEmpty() && (cookie.ports.isEmpty() || cookie.ports.contains(request.port))
+            && !HasControlByte(cookie.name) && !HasControlByte(cookie.value))
             sent.push_back(&cookie);
     }
     // The longer path first, as RFC 2965 asks; otherwise in the order they came.

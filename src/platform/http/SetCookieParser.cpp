@@ -6,6 +6,11 @@ namespace tarnel::http {
 
 namespace {
 
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 class Scanner {
 public:
     explicit Scanner(QByteArrayView text)
@@ -22,13 +27,19 @@ public:
             ++pos_;
     }
 
-    // The text up to the next of the stop characters (or the end), trimmed.
+    // The text up to the next of the stop characters (or the end), without the blanks
+    // and tabs around it. Other control characters stay, so that the store can refuse them.
     QByteArray until(QByteArrayView stops)
     {
-        const qsizetype start = pos_;
+        qsizetype start = pos_;
         while (!atEnd() && !stops.contains(peek()))
             ++pos_;
-        return text_.sliced(start, pos_ - start).trimmed().toByteArray();
+        qsizetype end = pos_;
+        while (start < end && IsBlank(text_[start]))
+            ++start;
+        while (end > start && IsBlank(text_[end - 1]))
+            --end;
+        return text_.sliced(start, end - start).toByteArray();
     }
 
     // A quoted string starting at the current '"', returned with its quotes and

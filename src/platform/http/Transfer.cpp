@@ -2,6 +2,21 @@
 
 namespace tarnel::http {
 
+namespace {
+
+// Joins a folded line's text to the value so far with one blank; a fold of nothing but
+// blanks adds nothing, so that a value made only of folds stays empty.
+void AppendFold(QByteArray& value, QByteArrayView more)
+{
+    if (more.isEmpty())
+        return;
+    if (!value.isEmpty())
+        value += ' ';
+    value += more;
+}
+
+} // namespace
+
 Transfer::Transfer(qint64 maxBodyBytes, std::function<void(const AnswerHead&)> onHead)
     : maxBodyBytes_(maxBodyBytes)
     , onHead_(std::move(onHead))
@@ -53,6 +68,10 @@ bool Transfer::takeHeaderLine(QByteArrayView line)
         line.chop(1);
     if (line.endsWith('\r'))
         line.chop(1);
+    // libcurl passes the trailer fields after a chunked body here too. They are no
+    // headers: once the head has ended, no line changes it.
+    if (headComplete_)
+        return true;
     if (line.size() > MaxLineBytes) {
         stop_ = Stop::LongLine;
         return false;
@@ -60,7 +79,7 @@ bool Transfer::takeHeaderLine(QByteArrayView line)
     if (const std::optional<int> status = ParseStatusLine(line)) {
         // Each status line starts a head of its own; after a 1xx the real one follows.
         head_ = AnswerHead { *status, {} };
-        headComplete_ = false;
+        foldTarget_ = false;
         return true;
     }
     if (line.isEmpty()) {
@@ -68,12 +87,16 @@ bool Transfer::takeHeaderLine(QByteArrayView line)
             endHead();
         return true;
     }
-    if ((line.startsWith(' ') || line.startsWith('\t')) && !head_.headers.isEmpty()) {
-        // A folded continuation of the previous header line.
-        head_.headers.last().second += ' ' + line.trimmed().toByteArray();
+    if (line.startsWith(' ') || line.startsWith('\t')) {
+        // A folded line continues the header line before it; one that follows the status
+        // line or a line that was no header continues nothing and is dropped with it.
+        if (foldTarget_)
+            AppendFold(head_.headers.last().second, line.trimmed());
         return true;
     }
-    if (std::optional<std::pair<QByteArray, QByteArray>> header = ParseHeaderLine(line))
+    std::optional<std::pair<QByteArray, QByteArray>> header = ParseHeaderLine(line);
+    foldTarget_ = header.has_value();
+    if (header)
         head_.headers.append(std::move(*header));
     return true;
 }

@@ -41,6 +41,8 @@ private:
     std::function<void(const AnswerHead&)> onHead_;
     AnswerHead head_;
     bool headComplete_ = false;
+    // The last line of the head was a header, which a folded line may continue.
+    bool foldTarget_ = false;
     bool keepBody_ = false;
     qint64 bodyBytes_ = 0;
     QByteArray body_;
