@@ -35,22 +35,28 @@ constexpr Replacement BingEscapes[] = {
 
 QString MendEmptyBingAnswer(const QString& answer)
 {
-    // The whole answer must be "[\"", one JSON string's text, "\",[]]" and nothing more: the
+    // The answer must be "[\"", one JSON string's text, "\",[]]" and nothing more but
+    // white space at the end (a line break after the JSON is still the same answer): the
     // string's text holds no quotation mark that a backslash does not escape, and its
     // last backslash does not escape the closing quotation mark. A suggestion that holds
     // the text ",[]] therefore stays as it came.
     static const QString start = QStringLiteral("[\"");
     static const QString end = QStringLiteral("\",[]]");
-    if (answer.size() < start.size() + end.size() || !answer.startsWith(start) || !answer.endsWith(end))
+    qsizetype size = answer.size();
+    while (size > 0 && (answer[size - 1] == u' ' || answer[size - 1] == u'\t' || answer[size - 1] == u'\r'
+                        || answer[size - 1] == u'\n'))
+        --size;
+    const QStringView json = QStringView(answer).first(size);
+    if (json.size() < start.size() + end.size() || !json.startsWith(start) || !json.endsWith(end))
         return answer;
-    const QStringView query = QStringView(answer).sliced(start.size(), answer.size() - start.size() - end.size());
+    const QStringView query = json.sliced(start.size(), json.size() - start.size() - end.size());
     for (qsizetype i = 0; i < query.size(); ++i) {
         if (query[i] == u'"')
             return answer;
         if (query[i] == u'\\' && ++i == query.size())
             return answer;
     }
-    return answer.chopped(end.size()) + QStringLiteral("\"]]");
+    return json.chopped(end.size()).toString() + QStringLiteral("\"]]") + QStringView(answer).sliced(size);
 }
 
 SuggestionSource GoogleSource(const HostAddress& host)

@@ -180,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                    u"q\r\na\\,[]]b\r\nc\r\n"_s},
         AnswerCase{"BingEmptyArrayAfterTwoStringsIsNotMended", true, {uR"(["x","y",[]])"_s}, u"x\r\ny,[]]\r\n"_s},
         AnswerCase{"BingEscapedClosingQuoteIsNotMended", true, {uR"(["a\",[]])"_s}, u"a\\,[]]\r\n"_s},
-        AnswerCase{"BingEmptyArrayWithTextAfterItIsNotMended", true, {u"[\"xyz\",[]]\r\n"_s}, u"xyz,[]]\r\n"_s},
+        AnswerCase{"BingEmptyArrayWithALineBreakAfterItIsMended", true, {u"[\"xyz\",[]]\r\n"_s}, u"xyz\r\n"_s},
+        AnswerCase{"BingEmptyArrayWithTextAfterItIsNotMended", true, {u"[\"xyz\",[]]x"_s}, u"xyz,[]]x\r\n"_s},
         AnswerCase{"BingEmptyAnswerAddsNothing", true, {QString()}, {}},
         AnswerCase{"NulEndsTheAnswer", true, {u"[\"a\",[\"b\"]]\0[\"c\",[\"d\"]]"_s}, u"a\r\nb\r\n"_s}),
     [](const testing::TestParamInfo<AnswerCase>& param) { return std::string(param.param.name); });
