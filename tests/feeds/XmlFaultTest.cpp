@@ -192,5 +192,15 @@ INSTANTIATE_TEST_SUITE_P(
                       CdataCase{"<![CDATA[" + longText + "]]>", QString::fromUtf8(longText)},
                       CdataCase{"\n  <![CDATA[" + longText + "]]>\n", QString::fromUtf8(longText)}));
 
+TEST(XmlFault, SectionsFromAnEntityAreNodesToo)
+{
+    const XmlDocument parsed = XmlDocument::Parse(
+        "<!DOCTYPE rss [<!ENTITY zwei \"<![CDATA[a]]><![CDATA[b]]>\"><!ENTITY eins \"<![CDATA[<b>]]>\">]>"
+        "<rss><channel><item><title>&eins;</title><description>&zwei;</description></item></channel></rss>");
+    const XmlNode item = parsed.documentElement().firstChild().childNamed("item");
+    EXPECT_EQ(item.childText("title"), u"<b>"_s);
+    EXPECT_THROW(item.childText("description"), AppError);
+}
+
 } // namespace
 } // namespace tarnel::test

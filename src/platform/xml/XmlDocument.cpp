@@ -351,6 +351,10 @@ void cdataBlock(void* context, const xmlChar* value, int len)
 {
     auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
     auto* sections = static_cast<CdataSections*>(ctxt->_private);
+    if (sections == nullptr) {
+        xmlSAX2CDataBlock(ctxt, value, len);
+        return;
+    }
     xmlNodePtr parent = ctxt->node;
     const xmlParserInput* input = ctxt->input;
     // libxml2 hands a long section over in pieces; a piece continues the section when it
