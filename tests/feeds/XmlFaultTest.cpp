@@ -3,9 +3,11 @@
 
 #include "platform/AppError.h"
 #include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlParseReason.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
+#include <libxml/xmlerror.h>
 
 #include <functional>
 
@@ -82,6 +84,29 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{"<rss>a & b</rss>", u"Ein Name wird erwartet"_s, 1},
         ReasonCase{"<rss>a ]]> b</rss>", u"\"]]>\" steht außerhalb eines CDATA-Abschnitts"_s, 1},
         ReasonCase{"<rss><item></rss>", u"Das End-Tag \"rss\" passt nicht zum Start-Tag \"item\" aus Zeile 1"_s, 1}));
+
+TEST(XmlFault, NoCodeOfTheParserFallsBackToLibxml2sWording)
+{
+    QStringList english;
+    const auto check = [&](int code) {
+        xmlError error{};
+        error.code = code;
+        error.message = const_cast<char*>("libxml2 wording\n");
+        const QString reason = XmlParseReason(error);
+        if (reason.isEmpty() || reason.contains(u"libxml2 wording"_s))
+            english << QString::number(code);
+    };
+    for (int code = XML_ERR_INTERNAL_ERROR; code <= XML_ERR_USER_STOP; ++code)
+        check(code);
+    for (int code = XML_NS_ERR_XML_NAMESPACE; code <= XML_NS_ERR_COLON; ++code)
+        check(code);
+    check(XML_I18N_CONV_FAILED);
+    EXPECT_EQ(english, QStringList());
+
+    xmlError unknown{};
+    unknown.code = 4321;
+    EXPECT_EQ(XmlParseReason(unknown), u"Das Dokument ist kein wohlgeformtes XML (libxml2-Fehler 4321)"_s);
+}
 
 // Reports that leave the document well formed do not fail it.
 class WellFormedTest : public ::testing::TestWithParam<const char*> {};
