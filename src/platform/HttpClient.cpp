@@ -151,12 +151,10 @@ QString HttpClient::Impl::get(const HostAddress& address, const QString& request
     switch (transfer.stop()) {
     case http::Transfer::Stop::LongLine:
         throw AppError(QStringLiteral("Die Antwort von %1 enthält eine Kopfzeile mit mehr als %2 Bytes.")
-                           .arg(HostText(request))
-                           .arg(http::Transfer::MaxLineBytes));
+                           .arg(HostText(request), QString::number(http::Transfer::MaxLineBytes)));
     case http::Transfer::Stop::BodyTooLarge:
         throw AppError(QStringLiteral("Die Antwort von %1 ist größer als %2 Bytes.")
-                           .arg(HostText(request))
-                           .arg(options_.maxBodyBytes));
+                           .arg(HostText(request), QString::number(options_.maxBodyBytes)));
     case http::Transfer::Stop::Failed:
     case http::Transfer::Stop::None:
         break;
@@ -199,10 +197,9 @@ void HttpClient::Impl::checkAnswer(const http::Transfer& transfer, const http::W
     const int status = transfer.head().status;
     if (http::IsRedirect(transfer.head()))
         throw AppError(QStringLiteral("%1 leitet mit Status %2 weiter; Weiterleitungen werden nicht verfolgt.")
-                           .arg(host)
-                           .arg(status));
+                           .arg(host, QString::number(status)));
     if (status < 200 || status > 299)
-        throw AppError(QStringLiteral("%1 antwortete mit Status %2.").arg(host).arg(status));
+        throw AppError(QStringLiteral("%1 antwortete mit Status %2.").arg(host, QString::number(status)));
 }
 
 HttpClient::HttpClient(Options options)

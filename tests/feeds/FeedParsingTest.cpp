@@ -67,7 +67,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {{u"Präfix, gleicher Namensraum"_s, u"https://example.invalid/ns"_s, {}}}},
         ReadCase{"iso-8859-1.xml", {{u"Übung für Fußball"_s, u"l"_s, u"© äö"_s}}},
         ReadCase{"windows-1252.xml", {{u"€ 5 „Preis“"_s, u"l"_s, u"– ü"_s}}},
-        ReadCase{"utf-16le-bom.xml", {{u"Grüße 😀"_s, u"l"_s, u"UTF-16 LE"_s}}}),
+        ReadCase{"utf-16le-bom.xml", {{u"Grüße 😀"_s, u"l"_s, u"UTF-16 LE"_s}}},
+        // UTF-32 in both byte orders, with and without a byte-order mark; the
+        // declaration's "UTF-32" names no byte order.
+        ReadCase{"utf-32le-bom.xml", {{u"Grüße 😀"_s, u"l"_s, u"UTF-32"_s}}},
+        ReadCase{"utf-32be-bom.xml", {{u"Grüße 😀"_s, u"l"_s, u"UTF-32"_s}}},
+        ReadCase{"utf-32le.xml", {{u"Grüße 😀"_s, u"l"_s, u"UTF-32"_s}}},
+        ReadCase{"utf-32be.xml", {{u"Grüße 😀"_s, u"l"_s, u"UTF-32"_s}}},
+        // A namespace name with blanks around it is no valid URI; libxml2 only warns,
+        // and the document stays well formed.
+        ReadCase{"namespace-uri-blanks.xml", {{u"Mit Leerraum"_s, u"l"_s, u"d"_s}}}),
     [](const auto& testInfo) {
         std::string name = testInfo.param.fixture;
         name = name.substr(0, name.find('.'));
@@ -108,6 +117,37 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"empty.xml", u"Das Dokument ist leer\r\nZeile: 1\r\n"_s, {}},
         FailCase{"mixed-content.xml", u"Element \"description\" enthält keinen einzelnen Textknoten"_s,
                  {{u"Gut"_s, u"l1"_s, u"d1"_s}}},
+        // Bytes the declared encoding cannot decode fail the whole feed like any other
+        // parse error, at the line of the byte, before any row.
+        FailCase{"windows-1252-undefined-byte.xml",
+                 u"Das Dokument enthält ein Byte, das in seiner Zeichencodierung \"windows-1252\" ungültig ist\r\n"
+                 "Zeile: 6\r\n<item><title>Frage "_s,
+                 {}},
+        FailCase{"shift-jis-bad-byte.xml",
+                 u"Das Dokument enthält ein Byte, das in seiner Zeichencodierung \"Shift_JIS\" ungültig ist\r\n"
+                 "Zeile: 6\r\n<item><title>Frage あ"_s,
+                 {}},
+        FailCase{"utf-16le-lone-surrogate.xml",
+                 u"Das Dokument enthält ein Byte, das in seiner Zeichencodierung \"UTF-16LE\" ungültig ist\r\n"
+                 "Zeile: 5\r\n<item><title>"_s,
+                 {}},
+        FailCase{"utf-8-invalid-bytes.xml",
+                 u"Das Dokument enthält Bytes, die kein gültiges UTF-8 sind\r\n"
+                 "Zeile: 4\r\n<item><title>Frage \uFFFD( vier</title><link>"_s,
+                 {}},
+        // The line and its excerpt are decoded from UTF-32 as well.
+        FailCase{"utf-32le-bom-broken.xml",
+                 u"Das End-Tag \"titel\" passt nicht zum Start-Tag \"title\" aus Zeile 4\r\nZeile: 4\r\n"
+                 "<item><title>Kaputt</titel></item>"_s,
+                 {}},
+        // libxml2 ends lines at LF only; the excerpt is the start of the line it names.
+        FailCase{"cr-line-ends.xml",
+                 u"Das End-Tag \"title\" passt nicht zum Start-Tag \"titel\" aus Zeile 1\r\nZeile: 1\r\n"
+                 "<?xml version=\"1.0\"?>"_s,
+                 {}},
+        // Two CDATA sections side by side are two nodes.
+        FailCase{"adjacent-cdata.xml", u"Element \"description\" enthält keinen einzelnen Textknoten"_s,
+                 {{u"Gut"_s, u"l1"_s, u"eins"_s}}},
         FailCase{"comment-among-items.xml", u"Ein Knoten vom Typ \"Kommentar\" kann kein Element \"title\" enthalten"_s,
                  {{u"Vor dem Kommentar"_s, u"l1"_s, u"d1"_s}}}),
     [](const auto& testInfo) {

@@ -3,7 +3,9 @@
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
 #include "platform/xml/XmlParseReason.h"
+#include "platform/xml/XmlSourceLine.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
@@ -12,6 +14,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
@@ -38,58 +42,123 @@ void installEntityLoader()
 struct ParseFailure {
     QString reason;
     int line = 0;
-    QString sourceLine;
+    // libxml2's error code.
+    int code = 0;
+    // The bytes could not be decoded: the line is that of the undecodable byte.
+    bool undecodable = false;
 };
 
-// Collects the first error of one parse. It runs inside libxml2, so it only copies.
+// Collects the first error of one parse that makes the document not well formed. It
+// runs inside libxml2, so it only copies.
 struct ErrorCollector {
     xmlParserCtxtPtr outer = nullptr;
     std::optional<ParseFailure> first;
+    // The encoding the parser decodes with, remembered while libxml2 still holds it:
+    // after a decoding failure libxml2 drops its converter.
+    QByteArray encoding;
+    // Set while the document is decoded again for the message; errors then are known.
+    bool quiet = false;
+
+    void rememberEncoding()
+    {
+        const xmlParserInput* document = outer != nullptr && outer->inputNr > 0 ? outer->inputTab[0] : nullptr;
+        if (document == nullptr || document->buf == nullptr || document->buf->encoder == nullptr
+            || document->buf->encoder->name == nullptr)
+            return;
+        const char* name = document->buf->encoder->name;
+        if (encoding != name)
+            encoding = name;
+    }
 };
 
-// The collector of the parse running on this thread.
+// The collector of the parse running on this thread. Entities are parsed by nested
+// parser contexts, which report through the same handler.
 thread_local ErrorCollector* activeCollector = nullptr;
 
-QString sourceLineAt(const xmlParserInput* input)
+xmlError emptyDocument();
+
+// The reason when the input ends in the given state of the parser.
+QString prematureEndReason(xmlParserInputState state)
 {
-    if (input == nullptr || input->base == nullptr || input->cur == nullptr)
-        return {};
-    const xmlChar* start = input->cur;
-    while (start > input->base && start[-1] != '\n' && start[-1] != '\r')
-        --start;
-    const xmlChar* end = input->cur;
-    const xmlChar* limit = input->end != nullptr ? input->end : input->cur;
-    while (end < limit && *end != '\n' && *end != '\r')
-        ++end;
-    return QString::fromUtf8(reinterpret_cast<const char*>(start), end - start);
+    xmlError unfinished{};
+    switch (state) {
+    // Nothing but blanks so far.
+    case XML_PARSER_START:
+        return XmlParseReason(emptyDocument());
+    case XML_PARSER_MISC:
+    case XML_PARSER_PROLOG:
+        return XmlPrematureEndReason(false);
+    case XML_PARSER_CDATA_SECTION:
+        unfinished.code = XML_ERR_CDATA_NOT_FINISHED;
+        break;
+    case XML_PARSER_COMMENT:
+        unfinished.code = XML_ERR_COMMENT_NOT_FINISHED;
+        break;
+    case XML_PARSER_PI:
+        unfinished.code = XML_ERR_PI_NOT_FINISHED;
+        break;
+    case XML_PARSER_DTD:
+        unfinished.code = XML_ERR_DOCTYPE_NOT_FINISHED;
+        break;
+    case XML_PARSER_START_TAG:
+        unfinished.code = XML_ERR_GT_REQUIRED;
+        break;
+    default:
+        return XmlPrematureEndReason(true);
+    }
+    return XmlParseReason(unfinished);
 }
 
-void collectError(void*, xmlErrorPtr error)
+void collect(ErrorCollector* collector, const xmlError* error)
 {
-    ErrorCollector* collector = activeCollector;
-    if (collector == nullptr || collector->first || error == nullptr || error->level < XML_ERR_ERROR)
+    if (collector == nullptr || collector->quiet || error == nullptr)
         return;
     try {
+        collector->rememberEncoding();
+        if (collector->first || !IsWellFormednessError(*error))
+            return;
+        const xmlParserCtxtPtr outer = collector->outer;
+        if (outer == nullptr)
+            return;
         ParseFailure failure;
-        failure.reason = XmlParseReason(*error);
+        failure.code = error->code;
         // An error inside an entity's replacement text comes from a nested input or
         // parser; the user needs the place in the document itself.
-        const xmlParserCtxtPtr outer = collector->outer;
         const xmlParserInput* document = outer->inputNr > 0 ? outer->inputTab[0] : nullptr;
         failure.line = document != nullptr ? document->line : error->line;
-        failure.sourceLine = sourceLineAt(document);
+        if (error->domain == XML_FROM_I18N || error->domain == XML_FROM_IO) {
+            // Raised by the converter, outside the parser: no line of its own.
+            failure.undecodable = true;
+        } else if (error->code == XML_ERR_DOCUMENT_END && outer->instate != XML_PARSER_EPILOG) {
+            // libxml2 names the end of the input inside the document as extra content.
+            failure.reason = prematureEndReason(outer->instate);
+        }
+        if (failure.reason.isEmpty())
+            failure.reason = XmlParseReason(*error);
         collector->first = std::move(failure);
     } catch (...) {
         // Out of memory while copying: the parse still fails with a bare reason below.
     }
 }
 
-QString failureMessage(const ParseFailure& failure)
+// Errors of the parser, and those raised without its context: the character
+// converter's.
+void collectError(void*, xmlErrorPtr error)
 {
-    QString source = failure.sourceLine.left(40);
+    collect(activeCollector, error);
+}
+
+// libxml2 also prints some failures as plain text; the failure is reported above.
+void ignoreGenericError(void*, const char*, ...) {}
+
+QString failureMessage(const QString& reason, int line, const QString& sourceLine)
+{
+    QString source = sourceLine.left(40);
     if (!source.isEmpty() && source.back().isHighSurrogate())
         source.chop(1);
-    return QStringLiteral("%1\r\nZeile: %2\r\n%3").arg(failure.reason).arg(failure.line).arg(source);
+    // Put together piece by piece: reason and source line are the document's text and
+    // may hold anything that looks like a placeholder.
+    return reason + QStringLiteral("\r\nZeile: ") + QString::number(line) + QStringLiteral("\r\n") + source;
 }
 
 bool isBlank(const xmlChar* text)
@@ -261,16 +330,111 @@ xmlError emptyDocument()
     return error;
 }
 
+xmlError documentStartError()
+{
+    xmlError error{};
+    error.code = XML_ERR_DOCUMENT_START;
+    return error;
+}
+
+// A CDATA section is a node of its own, also right after another section; libxml2's
+// tree builder would append it to the one before, and two sections in a field would
+// read as one text.
+struct CdataSections {
+    const xmlParserCtxt* ctxt = nullptr;
+    // The section the last piece went to, and where that piece ended in the input.
+    const xmlNode* node = nullptr;
+    unsigned long end = 0;
+};
+
+void cdataBlock(void* context, const xmlChar* value, int len)
+{
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+    auto* sections = static_cast<CdataSections*>(ctxt->_private);
+    if (sections == nullptr) {
+        xmlSAX2CDataBlock(ctxt, value, len);
+        return;
+    }
+    xmlNodePtr parent = ctxt->node;
+    const xmlParserInput* input = ctxt->input;
+    // libxml2 hands a long section over in pieces; a piece continues the section when it
+    // begins in the input right where the piece before ended.
+    const bool inInput = input != nullptr && input->base != nullptr && value >= input->base && value <= input->end;
+    const unsigned long start = inInput ? input->consumed + static_cast<unsigned long>(value - input->base) : 0;
+    const bool continues = inInput && sections->ctxt == ctxt && parent != nullptr && sections->node != nullptr
+        && parent->last == sections->node && start == sections->end;
+    if (continues || parent == nullptr || parent->last == nullptr || parent->last->type != XML_CDATA_SECTION_NODE) {
+        xmlSAX2CDataBlock(ctxt, value, len);
+    } else {
+        xmlNodePtr node = xmlNewCDataBlock(ctxt->myDoc, value, len);
+        if (node == nullptr) {
+            xmlStopParser(ctxt);
+            return;
+        }
+        xmlAddChild(parent, node);
+        // The tree builder appends the section's next piece behind this length.
+        ctxt->nodelen = len;
+        ctxt->nodemem = len + 1;
+    }
+    sections->ctxt = ctxt;
+    sections->node = parent != nullptr ? parent->last : nullptr;
+    sections->end = start + static_cast<unsigned long>(len);
+}
+
+// libxml2 takes a UTF-32 document for UTF-16 when it starts with a byte-order mark, and
+// has no working converter for it without one: such a document is decoded by name.
+// Returns the encoding and the length of the mark, or no encoding.
+std::pair<const char*, int> utf32Encoding(const QByteArray& start)
+{
+    if (start.size() < 4)
+        return {nullptr, 0};
+    const auto* b = reinterpret_cast<const unsigned char*>(start.constData());
+    if (b[0] == 0x00 && b[1] == 0x00 && b[2] == 0xFE && b[3] == 0xFF)
+        return {"UTF-32BE", 4};
+    if (b[0] == 0xFF && b[1] == 0xFE && b[2] == 0x00 && b[3] == 0x00)
+        return {"UTF-32LE", 4};
+    if (b[0] == 0x00 && b[1] == 0x00 && b[2] == 0x00 && b[3] != 0x00)
+        return {"UTF-32BE", 0};
+    if (b[0] != 0x00 && b[1] == 0x00 && b[2] == 0x00 && b[3] == 0x00)
+        return {"UTF-32LE", 0};
+    return {nullptr, 0};
+}
+
+// Routes libxml2's reports of this thread to the collector while a parse runs, also
+// those raised outside the parser, and restores the handlers before.
+class ErrorRouting {
+public:
+    explicit ErrorRouting(ErrorCollector& collector)
+        : structured_(xmlStructuredError)
+        , structuredContext_(xmlStructuredErrorContext)
+        , generic_(xmlGenericError)
+        , genericContext_(xmlGenericErrorContext)
+    {
+        activeCollector = &collector;
+        xmlSetStructuredErrorFunc(nullptr, collectError);
+        xmlSetGenericErrorFunc(nullptr, ignoreGenericError);
+    }
+    ~ErrorRouting()
+    {
+        xmlSetGenericErrorFunc(genericContext_, generic_);
+        xmlSetStructuredErrorFunc(structuredContext_, structured_);
+        activeCollector = nullptr;
+    }
+    ErrorRouting(const ErrorRouting&) = delete;
+    ErrorRouting& operator=(const ErrorRouting&) = delete;
+
+private:
+    xmlStructuredErrorFunc structured_;
+    void* structuredContext_;
+    xmlGenericErrorFunc generic_;
+    void* genericContext_;
+};
+
 } // namespace
 
 class XmlDocument::Parser {
 public:
-    Parser()
-    {
-        installEntityLoader();
-        activeCollector = &collector_;
-    }
-    ~Parser() { activeCollector = nullptr; }
+    Parser() { installEntityLoader(); }
     Parser(const Parser&) = delete;
     Parser& operator=(const Parser&) = delete;
 
@@ -288,32 +452,27 @@ public:
                 continue;
             }
             const int piece = static_cast<int>(std::min<qsizetype>(size, 1 << 20));
-            // After a fatal error the rest of the input is not looked at.
-            xmlParseChunk(ctxt_.get(), data, piece, 0);
-            failed_ = collector_.first.has_value() || ctxt_->wellFormed == 0;
+            parseChunk(data, piece, false);
             data += piece;
             size -= piece;
         }
     }
 
-    XmlDocument finish()
+    // readAgain reads the document once more from its start, for the faulty line.
+    XmlDocument finish(const XmlByteReader& readAgain)
     {
         // libxml2's push parser takes no input at all for trailing content.
         if (start_.isEmpty())
-            throw AppError(failureMessage({XmlParseReason(emptyDocument()), 1, {}}));
+            throw AppError(failureMessage(XmlParseReason(emptyDocument()), 1, {}));
         if (!ctxt_)
             begin();
         if (!failed_)
-            xmlParseChunk(ctxt_.get(), nullptr, 0, 1);
+            parseChunk(nullptr, 0, true);
         XmlDocument document;
         document.doc_.reset(std::exchange(ctxt_->myDoc, nullptr));
-        const bool wellFormed = ctxt_->wellFormed != 0 && ctxt_->nsWellFormed != 0 && !collector_.first;
-        if (!document.doc_ || !wellFormed) {
+        if (!document.doc_ || failed_) {
             document.doc_.reset();
-            ParseFailure failure = collector_.first.value_or(ParseFailure{});
-            if (failure.reason.isEmpty())
-                failure.reason = QStringLiteral("Das Dokument ist kein wohlgeformtes XML");
-            throw AppError(failureMessage(failure));
+            throw AppError(describeFailure(readAgain));
         }
         return document;
     }
@@ -321,16 +480,77 @@ public:
 private:
     void begin()
     {
-        ctxt_.reset(xmlCreatePushParserCtxt(nullptr, nullptr, start_.constData(), static_cast<int>(start_.size()), nullptr));
-        if (!ctxt_)
-            throw std::bad_alloc();
+        const auto [utf32, markSize] = utf32Encoding(start_);
+        int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOWARNING;
+        if (utf32 != nullptr) {
+            ctxt_.reset(xmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, nullptr));
+            if (!ctxt_)
+                throw std::bad_alloc();
+            xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(utf32);
+            if (handler == nullptr || xmlSwitchToEncoding(ctxt_.get(), handler) != 0) {
+                collector_.first = ParseFailure { XmlUnsupportedEncodingReason(QString::fromLatin1(utf32)), 1, false };
+                failed_ = true;
+            }
+            // The declaration's "UTF-32" names no byte order; the bytes have told it.
+            options |= XML_PARSE_IGNORE_ENC;
+        } else {
+            ctxt_.reset(xmlCreatePushParserCtxt(
+                nullptr, nullptr, start_.constData(), static_cast<int>(start_.size()), nullptr));
+            if (!ctxt_)
+                throw std::bad_alloc();
+        }
         // Entities are replaced by their text so that a field reads as one text node.
         // The loader above keeps external ones out; without XML_PARSE_HUGE libxml2 stops
         // runaway expansion.
-        xmlCtxtUseOptions(ctxt_.get(), XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOWARNING);
+        xmlCtxtUseOptions(ctxt_.get(), options);
         ctxt_->sax->serror = collectError;
+        ctxt_->sax->cdataBlock = cdataBlock;
+        ctxt_->_private = &sections_;
         collector_.outer = ctxt_.get();
+        if (utf32 != nullptr && !failed_)
+            parseChunk(start_.constData() + markSize, static_cast<int>(start_.size()) - markSize, false);
     }
+
+    void parseChunk(const char* data, int size, bool terminate)
+    {
+        ErrorRouting routing(collector_);
+        xmlParseChunk(ctxt_.get(), data, size, terminate ? 1 : 0);
+        collector_.rememberEncoding();
+        // After a fatal error the rest of the input is not looked at. libxml2 stops
+        // without a word to the parser's error handler when it cannot decode a byte.
+        failed_ = collector_.first.has_value() || ctxt_->wellFormed == 0 || ctxt_->disableSAX != 0;
+    }
+
+    QString describeFailure(const XmlByteReader& readAgain)
+    {
+        const xmlParserInput* document = ctxt_->inputNr > 0 ? ctxt_->inputTab[0] : nullptr;
+        ParseFailure failure
+            = collector_.first.value_or(ParseFailure { {}, document != nullptr ? document->line : 0, false });
+        if (failure.reason.isEmpty())
+            failure.reason = QStringLiteral("Das Dokument ist kein wohlgeformtes XML");
+        ErrorRouting routing(collector_);
+        collector_.quiet = true;
+        if (failure.undecodable) {
+            // libxml2 gives no place for a byte it cannot decode: the bytes are decoded
+            // again up to it.
+            const XmlSourcePlace place = FindXmlSourceLine(readAgain, collector_.encoding, INT_MAX, sourceLineBytes);
+            if (!collector_.encoding.isEmpty())
+                failure.reason = XmlUndecodableReason(QString::fromLatin1(collector_.encoding));
+            if (place.undecodable)
+                return failureMessage(failure.reason, place.line, place.text);
+            return failureMessage(failure.reason, failure.line, {});
+        }
+        // The parser has long dropped the start of a long line; the bytes still hold it.
+        const XmlSourcePlace place = FindXmlSourceLine(readAgain, collector_.encoding, failure.line, sourceLineBytes);
+        const QString text = place.line == failure.line ? place.text : QString();
+        // libxml2 takes anything that does not begin with "<" for an empty document.
+        if (failure.code == XML_ERR_DOCUMENT_EMPTY && !text.trimmed().isEmpty())
+            failure.reason = XmlParseReason(documentStartError());
+        return failureMessage(failure.reason, failure.line, text);
+    }
+
+    // Enough UTF-8 for the 40 characters the message shows of the faulty line.
+    static constexpr int sourceLineBytes = 4 * 40;
 
     struct CtxtFree {
         void operator()(xmlParserCtxtPtr ctxt) const
@@ -342,6 +562,7 @@ private:
     std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt_;
     QByteArray start_;
     ErrorCollector collector_;
+    CdataSections sections_;
     bool failed_ = false;
 };
 
@@ -349,13 +570,20 @@ XmlDocument XmlDocument::Parse(const QByteArray& bytes)
 {
     Parser parser;
     parser.feed(bytes.constData(), bytes.size());
-    return parser.finish();
+    qsizetype offset = 0;
+    return parser.finish([&](char* buffer, qint64 size) -> qint64 {
+        const qint64 take = std::min<qint64>(size, bytes.size() - offset);
+        std::memcpy(buffer, bytes.constData() + offset, static_cast<size_t>(take));
+        offset += take;
+        return take;
+    });
 }
 
 XmlDocument XmlDocument::Load(const QString& fileName)
 {
     const auto openError = [&](int error) {
-        return AppError(QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(FullPath(fileName), OsReasonText(error)));
+        return AppError(
+            QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(FullPath(fileName), OsReasonText(error)));
     };
     struct Descriptor {
         int fd;
@@ -364,22 +592,33 @@ XmlDocument XmlDocument::Load(const QString& fileName)
             if (fd >= 0)
                 ::close(fd);
         }
-    } file{::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC)};
+    } file { ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC) };
     if (file.fd < 0)
         throw openError(errno);
+    const auto readSome = [&](char* buffer, qint64 size) -> qint64 {
+        for (;;) {
+            const ssize_t got = ::read(file.fd, buffer, static_cast<size_t>(size));
+            if (got < 0 && errno == EINTR)
+                continue;
+            return got;
+        }
+    };
     Parser parser;
-    std::vector<char> buffer(256 * 1024);
+    std::vector<char> chunk(256 * 1024);
     for (;;) {
-        const ssize_t got = ::read(file.fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
+        const qint64 got = readSome(chunk.data(), static_cast<qint64>(chunk.size()));
         if (got < 0)
             throw openError(errno);
         if (got == 0)
             break;
-        parser.feed(buffer.data(), got);
+        parser.feed(chunk.data(), got);
     }
-    return parser.finish();
+    bool rewound = false;
+    return parser.finish([&](char* buffer, qint64 size) -> qint64 {
+        if (!std::exchange(rewound, true) && ::lseek(file.fd, 0, SEEK_SET) != 0)
+            return -1;
+        return readSome(buffer, size);
+    });
 }
 
 XmlNode XmlDocument::documentElement() const
