@@ -192,6 +192,9 @@ TEST(WorkProgressView, FailuresStandBesideTheFoundCountOnceThereAreAny)
     EXPECT_EQ(DialogLabel(w.window()), u"Keyword 1 von 3: kaffee – 0 gefunden, 1 fehlgeschlagen"_s);
     progress.step(1, u"tee"_s, 4);
     EXPECT_EQ(DialogLabel(w.window()), u"Keyword 2 von 3: tee – 4 gefunden, 1 fehlgeschlagen"_s);
+    if (auto* dialog = w.window().findChild<QProgressDialog*>(u"WorkProgressDialog"_s)) {
+        EXPECT_TRUE(dialog->grab().save(ArtifactPath(u"progress-with-failures.png"_s)));
+    }
     progress.end();
 
     // The next run starts without the last one's failures.
