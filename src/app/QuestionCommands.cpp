@@ -22,15 +22,28 @@ void TForm1::HarvestQuestions()
     // Every keyword line is a step, also one the filter skips, so the count matches the
     // list; found is the number of questions (grid rows below the header) so far. A
     // cancel ends the list there and the harvest finishes with the rows it has.
-    const WorkProgressRun run(*progress_, static_cast<int>(count));
-    for (qsizetype i = 0; i < count; ++i) {
-        const QString keyword = keywords.Line(i);
-        if (!progress_->step(static_cast<int>(i), keyword, StringGrid1.rowCount() - 1))
-            break;
-        if (IsSkippedQuestionKeyword(keyword))
-            continue;
-        rss_reader->Edit1.setText(QuestionFeedUrl(settings_, keyword));
-        rss_reader->btnRefreshClick();
+    // A feed that cannot be downloaded is counted and the harvest goes on; one that
+    // cannot be read ends it.
+    FailureTally feeds;
+    {
+        const WorkProgressRun run(*progress_, static_cast<int>(count));
+        for (qsizetype i = 0; i < count; ++i) {
+            const QString keyword = keywords.Line(i);
+            if (!progress_->step(static_cast<int>(i), keyword, StringGrid1.rowCount() - 1))
+                break;
+            if (IsSkippedQuestionKeyword(keyword))
+                continue;
+            rss_reader->Edit1.setText(QuestionFeedUrl(settings_, keyword));
+            try {
+                rss_reader->btnRefreshClick();
+                feeds.succeeded();
+            } catch (const FetchError& error) {
+                if (error.failure().kind != FetchFailure::Kind::Cancelled) {
+                    feeds.failed(error.failure());
+                    progress_->failed(feeds.failures());
+                }
+            }
+        }
     }
 
     grdColWidth(StringGrid1, 40);
@@ -44,7 +57,12 @@ void TForm1::HarvestQuestions()
     Memo2.setScrollBars(TextBoxModel::ScrollBars::Both);
     work.SetText(titles);
 
-    Form1.setCaption(AppTitle + u' ' + settings_.questionSiteLabel + QStringLiteral(" fertig gestellt ... "));
+    // Completion is claimed only when at least one feed came, or none was asked for.
+    const bool noneLoaded = feeds.requests() > 0 && feeds.failures() == feeds.requests();
+    Form1.setCaption(AppTitle + u' ' + settings_.questionSiteLabel
+        + (noneLoaded ? QStringLiteral(": keine Feeds geladen") : QStringLiteral(" fertig gestellt ... ")));
+    if (feeds.failures() > 0)
+        showError(FeedFailureMessage(feeds.failures(), feeds.requests(), feeds.mostFrequentReason()));
 }
 
 void TForm1::HarvestCityQuestions()

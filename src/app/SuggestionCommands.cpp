@@ -4,30 +4,48 @@
 #include "lists/TextBoxList.h"
 #include "suggest/SuggestionHarvest.h"
 
+#include <QFileInfo>
+
 namespace tarnel {
 
 namespace {
 
-// One source harvest with its caption and its file in the projects folder.
-void HarvestInto(TForm1& form, const SuggestionSource& source, const QString& filePrefix)
+// One source harvest with its caption and its file in the projects folder. Returns what
+// the user is told about failed requests, empty when none failed.
+QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString& filePrefix)
 {
     TextBoxList keywords = Lines(form.Memo1);
+    FailureTally requests;
     const qsizetype found
-        = HarvestSuggestions(source, form.IdHTTP1, { keywords, form.Memo2, form.Memo4 }, form.workProgress());
+        = HarvestSuggestions(source, form.IdHTTP1, { keywords, form.Memo2, form.Memo4 }, form.workProgress(), requests);
     form.Form1.setCaption(form.AppTitle + u' ' + QString::number(found) + QStringLiteral(" gefunden"));
-    Lines(form.Memo4).SaveToFile(form.ProjectsDir() + filePrefix + form.Projekte.editText() + QStringLiteral(".txt"));
+
+    const QString fileName = filePrefix + form.Projekte.editText() + QStringLiteral(".txt");
+    const QString filePath = form.ProjectsDir() + fileName;
+    const QString message = RequestFailureMessage(requests);
+    // When no request came through, the empty list says nothing about the service: the
+    // suggestions of an earlier harvest are worth more and stay. Without an earlier
+    // file the empty one is written as after any harvest that found nothing.
+    const bool nothingCame = requests.requests() > 0 && requests.failures() == requests.requests() && found == 0;
+    if (nothingCame && QFileInfo::exists(filePath))
+        return message + QStringLiteral(" Die bisherige Datei %1 wurde behalten.").arg(fileName);
+    Lines(form.Memo4).SaveToFile(filePath);
+    return message;
 }
 
 } // namespace
 
 void TForm1::Button1Click()
 {
+    QString failures;
     if (Bing.checked())
-        HarvestInto(*this, BingSource(settings_.bingSuggestHost), layout::BingSuggestionPrefix);
+        failures = HarvestInto(*this, BingSource(settings_.bingSuggestHost), layout::BingSuggestionPrefix);
     if (Google.checked())
-        HarvestInto(*this, GoogleSource(settings_.googleSuggestHost), layout::GoogleSuggestionPrefix);
+        failures = HarvestInto(*this, GoogleSource(settings_.googleSuggestHost), layout::GoogleSuggestionPrefix);
     PageControl1.setActivePage(TabSheet2);
     PageControl2.setActivePage(Suchvorschläge);
+    if (!failures.isEmpty())
+        showError(failures);
 }
 
 } // namespace tarnel

@@ -26,14 +26,25 @@ DownloadOptions feedDownloadOptions(const Settings& settings)
 
 } // namespace
 
-bool DownloadToFile(const QString& url, const QString& fileName, const Settings& settings)
+bool DownloadToFile(const QString& url, const QString& fileName, const Settings& settings, FetchFailure* failure)
 {
-    return DownloadUrlToFile(url, fileName, feedDownloadOptions(settings));
+    return DownloadUrlToFile(url, fileName, feedDownloadOptions(settings), failure);
 }
 
-bool DownloadToFile(const QString& url, const QString& fileName, const Settings& settings, UrlDownloader& downloader)
+bool DownloadToFile(const QString& url, const QString& fileName, const Settings& settings, UrlDownloader& downloader,
+    FetchFailure* failure)
 {
-    return downloader.download(url, fileName, feedDownloadOptions(settings));
+    return downloader.download(url, fileName, feedDownloadOptions(settings), failure);
+}
+
+QString FeedFailureMessage(int failed, int total, const QString& reason)
+{
+    if (total == 1)
+        return QStringLiteral("Der Feed konnte nicht geladen werden (%1).").arg(reason);
+    if (failed == 1)
+        return QStringLiteral("1 von %1 Feeds konnte nicht geladen werden (%2).").arg(QString::number(total), reason);
+    return QStringLiteral("%1 von %2 Feeds konnten nicht geladen werden (%3).")
+        .arg(QString::number(failed), QString::number(total), reason);
 }
 
 Trss_reader::Trss_reader(MainWindowTargets targets, const Settings& settings) : main_(targets), settings_(settings) {}
@@ -61,17 +72,18 @@ void Trss_reader::btnRefreshClick()
         }
     } cleanUp{feedFile, main_.cursor};
 
+    FetchFailure failure;
     bool failed = false;
-    if (!DownloadToFile(url, feedFile, settings_, downloader_)) {
+    if (!DownloadToFile(url, feedFile, settings_, downloader_, &failure)) {
         main_.cursor.setBusy(false);
         failed = true;
-    }
-    if (!QFileInfo::exists(feedFile)) {
+    } else if (!QFileInfo::exists(feedFile)) {
         main_.cursor.setBusy(false);
+        failure = FetchFailure { FetchFailure::Kind::LocalFile, {}, 0 };
         failed = true;
     }
     if (failed)
-        return;
+        throw FetchError(FeedFailureMessage(1, 1, FailureReasonText(failure)), failure);
     lv.clear();
     ReadFeedFile(feedFile);
 }

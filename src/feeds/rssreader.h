@@ -14,10 +14,16 @@
 namespace tarnel {
 
 // Downloads url into fileName; true only when the file holds the fetched resource.
-// Every failure gives false, silently.
-bool DownloadToFile(const QString& url, const QString& fileName, const Settings& settings);
+// Every failure gives false, and failure (when given) says why.
+bool DownloadToFile(
+    const QString& url, const QString& fileName, const Settings& settings, FetchFailure* failure = nullptr);
 // The same with the feed window's downloader, which keeps its connection between feeds.
-bool DownloadToFile(const QString& url, const QString& fileName, const Settings& settings, UrlDownloader& downloader);
+bool DownloadToFile(const QString& url, const QString& fileName, const Settings& settings, UrlDownloader& downloader,
+    FetchFailure* failure = nullptr);
+
+// What the user reads when failed of total feeds could not be downloaded, with the
+// most frequent reason: "2 von 5 Feeds konnten nicht geladen werden (HTTP 403)."
+QString FeedFailureMessage(int failed, int total, const QString& reason);
 
 // The feed window: never shown. The question harvest writes a feed URL into Edit1 and
 // clicks btnRefresh; the refresh appends the feed's items to the main window's result
@@ -39,8 +45,8 @@ public:
     ListViewModel lv{{{QStringLiteral("Title"), 150}, {QStringLiteral("URL"), 85}, {QStringLiteral("Description"), 150}}};
 
     // Downloads the feed named in Edit1 and reads it. A failed download adds nothing
-    // and says nothing; a feed that cannot be read throws AppError after the rows of
-    // the items before the fault were added.
+    // and throws FetchError, which says why; a feed that cannot be read throws AppError
+    // after the rows of the items before the fault were added.
     void btnRefreshClick();
 
     // The reading part of a refresh: parses the feed file and appends every item to

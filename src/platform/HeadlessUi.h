@@ -75,6 +75,8 @@ public:
         int index;
         QString keyword;
         int found;
+        // The requests that had failed before the step.
+        int failed;
     };
 
     void begin(int total) override
@@ -83,6 +85,7 @@ public:
         steps_.clear();
         cancelled_ = false;
         running_ = true;
+        failed_ = 0;
     }
     bool step(int index, const QString& keyword, int found) override
     {
@@ -90,9 +93,10 @@ public:
             cancelled_ = true;
             return false;
         }
-        steps_.push_back({ index, keyword, found });
+        steps_.push_back({ index, keyword, found, failed_ });
         return true;
     }
+    void failed(int failures) override { failed_ = failures; }
     // A refresh outside a harvest is never ended by an earlier harvest's cancel.
     bool keepAlive() override { return !(running_ && cancelled_); }
     void end() override { running_ = false; }
@@ -102,6 +106,8 @@ public:
     // The steps the last run took; a refused step is not among them.
     const std::vector<Step>& steps() const { return steps_; }
     bool cancelled() const { return cancelled_; }
+    // The requests of the last run that failed.
+    int failures() const { return failed_; }
     // Between begin() and end().
     bool running() const { return running_; }
 
@@ -111,6 +117,7 @@ private:
     std::vector<Step> steps_;
     bool cancelled_ = false;
     bool running_ = false;
+    int failed_ = 0;
 };
 
 // Headless, a text is 7 pixels wide per UTF-16 code unit.

@@ -2,8 +2,10 @@
 
 #include "platform/AppError.h"
 #include "platform/CurlPolling.h"
+#include "platform/FetchFailure.h"
 #include "platform/http/BodyText.h"
 #include "platform/http/CookieStore.h"
+#include "platform/http/CurlFailure.h"
 #include "platform/http/CurlHandle.h"
 #include "platform/http/Transfer.h"
 #include "platform/http/WireRequest.h"
@@ -25,6 +27,12 @@ constexpr const char* Cookie2Header = "Cookie2: $Version=\"1\"";
 QString HostText(const http::WireRequest& request)
 {
     return QString::fromLatin1(request.host) + u':' + QString::number(request.port);
+}
+
+// The error of a failed request: its full message, and its short reason with the host.
+FetchError Failure(const http::WireRequest& request, FetchFailure::Kind kind, QString message, int status = 0)
+{
+    return FetchError(std::move(message), FetchFailure { kind, QString::fromLatin1(request.host), status });
 }
 
 } // namespace
@@ -143,18 +151,21 @@ QString HttpClient::Impl::get(const HostAddress& address, const QString& request
     const PollingResult result = RunPolling(multi_.get(), curl_.get(), keepAlive_);
     const CURLcode code = result.code;
     if (result.cancelled)
-        throw AppError(QStringLiteral("Die Anfrage an %1 wurde abgebrochen.").arg(HostText(request)));
+        throw Failure(request, FetchFailure::Kind::Cancelled,
+            QStringLiteral("Die Anfrage an %1 wurde abgebrochen.").arg(HostText(request)));
 
     transfer.rethrowIfFailed();
     if (transfer.headComplete() && http::AsksToClose(transfer.head()))
         freshConnectionNext_ = true;
     switch (transfer.stop()) {
     case http::Transfer::Stop::LongLine:
-        throw AppError(QStringLiteral("Die Antwort von %1 enthält eine Kopfzeile mit mehr als %2 Bytes.")
-                           .arg(HostText(request), QString::number(http::Transfer::MaxLineBytes)));
+        throw Failure(request, FetchFailure::Kind::BadAnswer,
+            QStringLiteral("Die Antwort von %1 enthält eine Kopfzeile mit mehr als %2 Bytes.")
+                .arg(HostText(request), QString::number(http::Transfer::MaxLineBytes)));
     case http::Transfer::Stop::BodyTooLarge:
-        throw AppError(QStringLiteral("Die Antwort von %1 ist größer als %2 Bytes.")
-                           .arg(HostText(request), QString::number(options_.maxBodyBytes)));
+        throw Failure(request, FetchFailure::Kind::TooLarge,
+            QStringLiteral("Die Antwort von %1 ist größer als %2 Bytes.")
+                .arg(HostText(request), QString::number(options_.maxBodyBytes)));
     case http::Transfer::Stop::Failed:
     case http::Transfer::Stop::None:
         break;
@@ -171,20 +182,24 @@ QString HttpClient::Impl::get(const HostAddress& address, const QString& request
 
 void HttpClient::Impl::failTransfer(CURLcode code, const http::WireRequest& request) const
 {
+    using Kind = FetchFailure::Kind;
     const QString host = HostText(request);
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
-        throw AppError(QStringLiteral("Der Host %1 ist unbekannt.").arg(QString::fromLatin1(request.host)));
+        throw Failure(request, Kind::NameNotFound,
+            QStringLiteral("Der Host %1 ist unbekannt.").arg(QString::fromLatin1(request.host)));
     case CURLE_COULDNT_CONNECT:
-        throw AppError(QStringLiteral("Keine Verbindung zu %1 möglich.").arg(host));
+        throw Failure(request, Kind::NoConnection, QStringLiteral("Keine Verbindung zu %1 möglich.").arg(host));
     case CURLE_OPERATION_TIMEDOUT:
-        throw AppError(QStringLiteral("Zeitüberschreitung bei der Anfrage an %1.").arg(host));
+        throw Failure(request, Kind::TimeOut, QStringLiteral("Zeitüberschreitung bei der Anfrage an %1.").arg(host));
     case CURLE_PARTIAL_FILE:
-        throw AppError(QStringLiteral("Die Antwort von %1 brach vor ihrem Ende ab.").arg(host));
+        throw Failure(
+            request, Kind::BadAnswer, QStringLiteral("Die Antwort von %1 brach vor ihrem Ende ab.").arg(host));
     default: {
         const QString reason
             = errorText_[0] != '\0' ? QString::fromUtf8(errorText_) : QString::fromUtf8(curl_easy_strerror(code));
-        throw AppError(QStringLiteral("Die Anfrage an %1 ist fehlgeschlagen: %2").arg(host, reason));
+        throw Failure(request, http::FailureKindOf(code),
+            QStringLiteral("Die Anfrage an %1 ist fehlgeschlagen: %2").arg(host, reason));
     }
     }
 }
@@ -193,13 +208,16 @@ void HttpClient::Impl::checkAnswer(const http::Transfer& transfer, const http::W
 {
     const QString host = HostText(request);
     if (!transfer.headComplete())
-        throw AppError(QStringLiteral("Von %1 kam keine vollständige Antwort.").arg(host));
+        throw Failure(
+            request, FetchFailure::Kind::BadAnswer, QStringLiteral("Von %1 kam keine vollständige Antwort.").arg(host));
     const int status = transfer.head().status;
     if (http::IsRedirect(transfer.head()))
-        throw AppError(QStringLiteral("%1 leitet mit Status %2 weiter; Weiterleitungen werden nicht verfolgt.")
-                           .arg(host, QString::number(status)));
+        throw Failure(request, FetchFailure::Kind::BadAnswer,
+            QStringLiteral("%1 leitet mit Status %2 weiter; Weiterleitungen werden nicht verfolgt.")
+                .arg(host, QString::number(status)));
     if (status < 200 || status > 299)
-        throw AppError(QStringLiteral("%1 antwortete mit Status %2.").arg(host, QString::number(status)));
+        throw Failure(request, FetchFailure::Kind::HttpStatus,
+            QStringLiteral("%1 antwortete mit Status %2.").arg(host, QString::number(status)), status);
 }
 
 HttpClient::HttpClient(Options options)

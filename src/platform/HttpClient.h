@@ -25,7 +25,8 @@ struct HttpClientOptions {
     QString connectAddress;
 };
 
-// Fetches the body of an answer as text; throws AppError on every failure.
+// Fetches the body of an answer as text; throws AppError on every failure, a FetchError
+// (with the short reason) when the request itself failed.
 class TextFetcher {
 public:
     virtual ~TextFetcher() = default;
@@ -41,15 +42,16 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // Fetches http://host/requestTarget. Throws AppError on every failure: no
+    // Fetches http://host/requestTarget. Throws FetchError on every failure: no
     // connection, a time-out, a redirect, a status outside 200 to 299, a status or header
     // line over 16384 bytes, a cut chunked body, a body over the limit, and a target
-    // that cannot be sent as it is (see http::MakeWireRequest). The stale kept-open
+    // that cannot be sent as it is (see http::MakeWireRequest; that one and a libcurl that
+    // cannot be set up throw a plain AppError). The stale kept-open
     // connection is the only failure libcurl repeats on its own, on a new connection.
     QString Get(const HostAddress& host, const QString& requestTarget) override;
 
     // Called about every 50 ms while a request waits on the network; when it returns
-    // false the request ends at once and Get throws AppError, as for a failed fetch.
+    // false the request ends at once and Get throws FetchError with the kind Cancelled.
     void setKeepAlive(std::function<bool()> keepAlive);
 
 private:

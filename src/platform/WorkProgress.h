@@ -17,6 +17,9 @@ public:
     // Returns false when the user has cancelled: the work ends before this step, as if
     // the list had ended there.
     virtual bool step(int index, const QString& keyword, int found) = 0;
+    // A request of the run has failed; `failures` of them so far. Shown beside the
+    // found count from now on.
+    virtual void failed(int failures) = 0;
     // Called again and again while a step waits on the network. Returns false when the
     // user has cancelled: the waiting request is ended at once.
     virtual bool keepAlive() = 0;
@@ -29,6 +32,7 @@ class NoWorkProgress final : public WorkProgress {
 public:
     void begin(int) override {}
     bool step(int, const QString&, int) override { return true; }
+    void failed(int) override {}
     bool keepAlive() override { return true; }
     void end() override {}
 };

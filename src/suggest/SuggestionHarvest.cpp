@@ -35,8 +35,8 @@ void HarvestKeyword(const SuggestionSource& source, TextFetcher& fetcher, const 
 
 } // namespace
 
-qsizetype HarvestSuggestions(
-    const SuggestionSource& source, TextFetcher& fetcher, const SuggestionLists& lists, WorkProgress& progress)
+qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetcher, const SuggestionLists& lists,
+    WorkProgress& progress, FailureTally& requests)
 {
     TextBoxList found(lists.suggestions);
     found.Clear();
@@ -51,11 +51,20 @@ qsizetype HarvestSuggestions(
         // A cancel ends the keyword list here; what was found so far is kept and saved.
         if (!progress.step(static_cast<int>(i), keyword, static_cast<int>(found.Count())))
             break;
+        // One keyword's failure must not cost the others their suggestions; the
+        // failures are counted and told once the harvest is done.
         try {
             HarvestKeyword(source, fetcher, keyword, lists.work, found);
+            requests.succeeded();
+        } catch (const FetchError& error) {
+            if (error.failure().kind == FetchFailure::Kind::Cancelled)
+                continue;
+            requests.failed(error.failure());
+            progress.failed(requests.failures());
         } catch (const std::exception&) {
-            // One keyword's failure must not cost the others their suggestions; the
-            // user sees what was found in the count and the list.
+            // Not the network's fault (libcurl missing, no memory): said about the host.
+            requests.failed({ FetchFailure::Kind::Other, source.host.host, 0 });
+            progress.failed(requests.failures());
         }
     }
 
@@ -65,6 +74,21 @@ qsizetype HarvestSuggestions(
     KillDuplicates(found);
     found.EndUpdate();
     return found.Count();
+}
+
+QString RequestFailureMessage(const FailureTally& requests)
+{
+    const int failed = requests.failures();
+    const int total = requests.requests();
+    const QString reason = requests.mostFrequentReason();
+    if (failed == 0)
+        return {};
+    if (total == 1)
+        return QStringLiteral("Die Anfrage ist fehlgeschlagen (%1).").arg(reason);
+    if (failed == 1)
+        return QStringLiteral("1 von %1 Anfragen ist fehlgeschlagen (%2).").arg(QString::number(total), reason);
+    return QStringLiteral("%1 von %2 Anfragen sind fehlgeschlagen (%3).")
+        .arg(QString::number(failed), QString::number(total), reason);
 }
 
 } // namespace tarnel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/TextList.h"
+#include "platform/FetchFailure.h"
 #include "platform/HttpClient.h"
 #include "platform/WorkProgress.h"
 #include "platform/controls/TextBoxModel.h"
@@ -21,19 +22,26 @@ struct SuggestionLists {
 
 // Asks the source for the suggestions of every keyword, in order, and collects them.
 // A keyword whose request or answer fails adds nothing (or what it added before the
-// failure) and the harvest goes on with the next one. Returns the number of lines of
-// the suggestion list.
+// failure) and the harvest goes on with the next one; requests counts every request
+// that ended, and why those failed, each failure also told to the progress. A request
+// the user cancelled is not counted. Returns the number of lines of the suggestion list.
 //
 // Every keyword line is one step of progress, reported before its request with the
 // suggestion lines gathered so far (before duplicates are removed). When the progress
 // refuses a step, the keywords end there and the harvest finishes with what it has.
-qsizetype HarvestSuggestions(
-    const SuggestionSource& source, TextFetcher& fetcher, const SuggestionLists& lists, WorkProgress& progress);
+qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetcher, const SuggestionLists& lists,
+    WorkProgress& progress, FailureTally& requests);
 
 inline qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetcher, const SuggestionLists& lists)
 {
     NoWorkProgress progress;
-    return HarvestSuggestions(source, fetcher, lists, progress);
+    FailureTally requests;
+    return HarvestSuggestions(source, fetcher, lists, progress, requests);
 }
+
+// What the user reads when requests failed, with the most frequent reason:
+// "3 von 120 Anfragen sind fehlgeschlagen (Zeitüberschreitung bei suggestqueries.google.com)."
+// Empty when none failed.
+QString RequestFailureMessage(const FailureTally& requests);
 
 } // namespace tarnel

@@ -23,6 +23,13 @@ protected:
     }
 
     bool download(const QString& path) { return DownloadUrlToFile(server.baseUrl() + path, target, options); }
+    // The reason a failed download gives, or "ok" when it went through.
+    QString reasonOf(const QString& url, const QString& file)
+    {
+        FetchFailure failure;
+        return DownloadUrlToFile(url, file, options, &failure) ? u"ok"_s : FailureReasonText(failure);
+    }
+    QString reasonOf(const QString& path) { return reasonOf(server.baseUrl() + path, target); }
     QByteArray targetBytes() const { return folder.read(u"ziel.xml"_s); }
 
     LocalFeedServer server;
@@ -43,19 +50,22 @@ TEST_F(DownloadTest, FailedDownloadsLeaveTheFileAsItWas)
 {
     options.totalTimeoutMs = 1500;
     options.maxBodyBytes = 1000;
-    const QString failing[] = {
-        u"/status/404"_s,
-        u"/status/500"_s,
+    const struct {
+        QString path;
+        QString reason;
+    } failing[] = {
+        { u"/status/404"_s, u"HTTP 404"_s },
+        { u"/status/500"_s, u"HTTP 500"_s },
         // Not followed: six redirects are one too many.
-        u"/redirect/6/feed/neue/hund"_s,
+        { u"/redirect/6/feed/neue/hund"_s, u"Keine gültige Antwort von 127.0.0.1"_s },
         // Only http and https are fetched, also at the end of a redirect.
-        u"/goto?file%3A%2F%2F%2Fetc%2Fhostname"_s,
-        u"/stall"_s,
-        u"/stream/1001"_s,
-        u"/declared/1001"_s,
+        { u"/goto?file%3A%2F%2F%2Fetc%2Fhostname"_s, u"Ungültige Adresse"_s },
+        { u"/stall"_s, u"Zeitüberschreitung bei 127.0.0.1"_s },
+        { u"/stream/1001"_s, u"Antwort von 127.0.0.1 zu groß"_s },
+        { u"/declared/1001"_s, u"Antwort von 127.0.0.1 zu groß"_s },
     };
-    for (const QString& path : failing) {
-        EXPECT_FALSE(download(path)) << path.toStdString();
+    for (const auto& [path, reason] : failing) {
+        EXPECT_EQ(reasonOf(path), reason) << path.toStdString();
         EXPECT_EQ(targetBytes(), "alter Inhalt") << path.toStdString();
     }
 }
@@ -86,7 +96,7 @@ TEST_F(DownloadTest, ProgramLimitRefusesABodyOverSixtyFourMebibytes)
 TEST_F(DownloadTest, UntrustedCertificateFails)
 {
     options.extraCaFile.clear();
-    EXPECT_FALSE(download(u"/feed/neue/hund"_s));
+    EXPECT_EQ(reasonOf(u"/feed/neue/hund"_s), u"Keine sichere Verbindung zu 127.0.0.1"_s);
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
@@ -110,6 +120,14 @@ TEST_F(DownloadTest, UnreachableOrMalformedUrlsFailSilently)
     EXPECT_FALSE(DownloadUrlToFile(server.baseUrl() + u"/feed/neue/hund"_s, folder.file(u"fehlt/ziel.xml"_s), options));
 }
 
+TEST_F(DownloadTest, FailuresBeforeAnyAnswerSayWhy)
+{
+    EXPECT_EQ(reasonOf(u"https://127.0.0.1:1/feed"_s, target), u"Keine Verbindung zu 127.0.0.1"_s);
+    EXPECT_EQ(reasonOf(u"file:///etc/hostname"_s, target), u"Ungültige Adresse"_s);
+    EXPECT_EQ(reasonOf(server.baseUrl() + u"/feed/neue/hund"_s, folder.file(u"fehlt/ziel.xml"_s)),
+        u"Zieldatei nicht schreibbar"_s);
+}
+
 TEST(WireUrl, EncodesWhatCannotStandInAUrlAndNothingElse)
 {
     EXPECT_EQ(WireUrl(u"https://h/feed/neue/Übung"_s), "https://h/feed/neue/%C3%9Cbung");
@@ -125,7 +143,9 @@ TEST_F(DownloadTest, KeepAliveRunsWhileWaitingAndFalseEndsTheDownloadAtOnce)
 
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(downloader.download(server.baseUrl() + u"/stall"_s, target, options));
+    FetchFailure failure;
+    EXPECT_FALSE(downloader.download(server.baseUrl() + u"/stall"_s, target, options, &failure));
+    EXPECT_EQ(failure.kind, FetchFailure::Kind::Cancelled);
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_EQ(calls, allowed + 1);
     EXPECT_EQ(targetBytes(), "alter Inhalt");

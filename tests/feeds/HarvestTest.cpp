@@ -60,12 +60,39 @@ TEST_P(HarvestTest, KeywordFilterSkipsBlankAndLowerCaseUmlautsOnly)
 
     EXPECT_EQ(server.requests(), (QStringList{u"/feed/neue/%C3%9Cbung"_s, u"/feed/neue/%C3%84rger"_s,
                                               u"/feed/neue/"_s, u"/feed/neue/HUND"_s}));
-    // None of them has a feed: the header row alone, and the harvest still completes.
+    // None of them has a feed: the header row alone, and the harvest still completes,
+    // but says that nothing could be loaded.
     EXPECT_EQ(form().StringGrid1.rowCount(), 1);
     EXPECT_EQ(form().StringGrid1.colCount(), 4);
     EXPECT_EQ(form().Memo2.text(), u"Titel\r\n"_s);
+    EXPECT_EQ(form().Form1.caption(), u"Tarnel 0.2b gutefrage.net: keine Feeds geladen"_s);
+    ASSERT_EQ(fixture_.errors.shown().size(), 1u);
+    EXPECT_EQ(fixture_.errors.shown()[0].text, u"4 von 4 Feeds konnten nicht geladen werden (HTTP 404)."_s);
+}
+
+TEST_P(HarvestTest, FilteredKeywordsAloneCompleteWithoutAMessage)
+{
+    harvest(u"fußball\r\nhund katze"_s);
+
+    EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_EQ(form().Form1.caption(), u"Tarnel 0.2b gutefrage.net fertig gestellt ... "_s);
     EXPECT_TRUE(fixture_.errors.shown().empty());
+}
+
+TEST_P(HarvestTest, FeedsThatCannotBeLoadedAreToldAfterTheHarvest)
+{
+    RecordingWorkProgress progress;
+    form().setWorkProgress(progress);
+    harvest(u"hund\r\nfehlt\r\nkatze"_s);
+
+    // The feeds that came are read, the harvest ends as ever, then the box.
+    EXPECT_EQ(form().StringGrid1.rowCount(), 5);
+    EXPECT_EQ(form().Form1.caption(), u"Tarnel 0.2b gutefrage.net fertig gestellt ... "_s);
+    ASSERT_EQ(fixture_.errors.shown().size(), 1u);
+    EXPECT_EQ(fixture_.errors.shown()[0].text, u"1 von 3 Feeds konnte nicht geladen werden (HTTP 404)."_s);
+    ASSERT_EQ(progress.steps().size(), 3u);
+    EXPECT_EQ(progress.steps()[2].failed, 1);
+    EXPECT_FALSE(fixture_.folder.exists(u"temp.adpheadlines.xml"_s));
 }
 
 TEST_P(HarvestTest, KeywordsSharingAQuestionGiveRowsNumberedOn)

@@ -2,6 +2,7 @@
 
 #include "FeedReaderFixture.h"
 #include "platform/AppError.h"
+#include "platform/FetchFailure.h"
 #include "support/LocalFeedServer.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,12 @@ TEST_F(RefreshTest, FailedDownloadAddsNothingAndEmptiesTheListView)
     // A file left over from an interrupted run is not taken for the feed.
     f.folder.write(u"temp.adpheadlines.xml"_s, fixture(u"two-items.xml"_s));
 
-    refresh(u"/status/404"_s);
+    try {
+        refresh(u"/status/404"_s);
+        ADD_FAILURE() << "a failed download must be said";
+    } catch (const FetchError& error) {
+        EXPECT_EQ(error.message(), u"Der Feed konnte nicht geladen werden (HTTP 404)."_s);
+    }
 
     EXPECT_EQ(f.grid.rowCount(), 3);
     EXPECT_TRUE(f.reader.lv.items().empty());
@@ -87,7 +93,13 @@ TEST_F(RefreshTest, ParseErrorPassesToTheCallerAfterTheCleanUp)
 
 TEST_F(RefreshTest, AnErrorPageIsAFailedDownloadNotAParseError)
 {
-    EXPECT_NO_THROW(refresh(u"/status/500"_s));
+    try {
+        refresh(u"/status/500"_s);
+        ADD_FAILURE() << "a failed download must be said";
+    } catch (const FetchError& error) {
+        EXPECT_EQ(error.failure().kind, FetchFailure::Kind::HttpStatus);
+        EXPECT_EQ(error.failure().status, 500);
+    }
     EXPECT_EQ(f.grid.rowCount(), 1);
 }
 

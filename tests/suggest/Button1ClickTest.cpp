@@ -101,8 +101,11 @@ TEST_F(Button1ClickTest, FailingKeywordsAmongGoodOnesCostOnlyTheirOwnSuggestions
     EXPECT_EQ(server.requests().size(), 5);
     EXPECT_EQ(form().Memo4.text(), u"eins tipp\r\nzwei tipp\r\ndrei tipp\r\n"_s);
     EXPECT_EQ(form().Form1.caption(), u"Tarnel 0.2b 3 gefunden"_s);
-    EXPECT_TRUE(f.errors.shown().empty());
+    EXPECT_EQ(f.folder.read(u"projekte/vorschlaege_google_Projekte.txt"_s), "eins tipp\r\nzwei tipp\r\ndrei tipp\r\n");
     EXPECT_TRUE(pagesSwitched());
+    // Once all is done, one box says what failed; of two reasons met once each, the first.
+    ASSERT_EQ(f.errors.shown().size(), 1u);
+    EXPECT_EQ(f.errors.shown()[0].text, u"2 von 5 Anfragen sind fehlgeschlagen (HTTP 404)."_s);
 }
 
 TEST_F(Button1ClickTest, UmlautAndAmpersandStayInsideTheQuery)

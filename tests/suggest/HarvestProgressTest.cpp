@@ -137,5 +137,49 @@ TEST_F(HarvestProgressTest, CancelDuringALateAnswerEndsItAtOnceAndKeepsWhatCameB
     EXPECT_TRUE(f.errors.shown().empty());
 }
 
+TEST_F(HarvestProgressTest, EachStepCarriesTheFailuresBeforeIt)
+{
+    server.setHandler([](const QByteArray& request) {
+        const QByteArray keyword = keywordOf(request);
+        return keyword == "b" || keyword == "c" ? FakeHttpServer::Status("503 Service Unavailable")
+                                                : answerFor(request);
+    });
+    RecordingWorkProgress progress;
+    form().setWorkProgress(progress);
+
+    form().Run(&TForm1::Button1Click);
+
+    ASSERT_EQ(progress.steps().size(), 4u);
+    std::vector<int> failedBefore;
+    for (const RecordingWorkProgress::Step& step : progress.steps())
+        failedBefore.push_back(step.failed);
+    EXPECT_EQ(failedBefore, (std::vector<int> { 0, 0, 1, 2 }));
+    EXPECT_EQ(progress.failures(), 2);
+    ASSERT_EQ(f.errors.shown().size(), 1u);
+    EXPECT_EQ(f.errors.shown()[0].text, u"2 von 4 Anfragen sind fehlgeschlagen (HTTP 503)."_s);
+}
+
+TEST_F(HarvestProgressTest, ACancelledHarvestCountsOnlyTheRequestsItMade)
+{
+    server.setHandler([](const QByteArray& request) {
+        const QByteArray keyword = keywordOf(request);
+        if (keyword == "a")
+            return FakeHttpServer::Status("503 Service Unavailable");
+        FakeHttpServer::Reply reply = answerFor(request);
+        reply.delayMs = 5000;
+        return reply;
+    });
+    // "b" waits and is cancelled: neither a failure nor a request that counts.
+    CancelWhileWaiting progress(1);
+    form().setWorkProgress(progress);
+
+    form().Run(&TForm1::Button1Click);
+
+    EXPECT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(progress.failures, 1);
+    ASSERT_EQ(f.errors.shown().size(), 1u);
+    EXPECT_EQ(f.errors.shown()[0].text, u"Die Anfrage ist fehlgeschlagen (HTTP 503)."_s);
+}
+
 } // namespace
 } // namespace tarnel::test

@@ -21,6 +21,7 @@ public:
         steps.push_back(index);
         return !cancelled_;
     }
+    void failed(int failed) override { failures = failed; }
     bool keepAlive() override
     {
         ++keepAlives;
@@ -32,6 +33,8 @@ public:
 
     std::vector<int> steps;
     int keepAlives = 0;
+    // The failures reported last.
+    int failures = 0;
     int begun = 0;
     int ended = 0;
 

@@ -29,7 +29,8 @@ class Handler(BaseHTTPRequestHandler):
         with open(os.path.join(self.server.state, "requests.log"), "a", encoding="ascii") as log:
             log.write(self.path + "\n")
         parts = self.path.split("/")
-        route = parts[1] if len(parts) > 1 else ""
+        # "/goto?URL" has its query right after the route's name.
+        route = parts[1].split("?", 1)[0] if len(parts) > 1 else ""
         if route == "status":
             self.answer(int(parts[2]), b"<html><body>Fehlerseite</body></html>")
         elif route == "redirect":

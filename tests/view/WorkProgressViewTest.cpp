@@ -167,5 +167,41 @@ TEST(WorkProgressView, AShortHarvestShowsNoDialog)
     EXPECT_EQ(w.form().Memo4.text(), u"a eins\r\nb eins\r\n"_s);
 }
 
+// The dialog's text after the run has been going for longer than the dialog's delay.
+QString DialogLabel(QWidget& window)
+{
+    auto* dialog = window.findChild<QProgressDialog*>(u"WorkProgressDialog"_s);
+    return dialog == nullptr ? u"(kein Dialog)"_s : dialog->findChild<QLabel*>()->text();
+}
+
+TEST(WorkProgressView, FailuresStandBesideTheFoundCountOnceThereAreAny)
+{
+    WindowFixture w;
+    QtWorkProgress progress;
+    progress.setWindow(&w.window());
+    const auto longRun = [&](int total) {
+        progress.begin(total);
+        progress.step(0, u"kaffee"_s, 0);
+        QTest::qWait(QtWorkProgress::DialogDelayMs + 100);
+        progress.keepAlive();
+    };
+
+    longRun(3);
+    EXPECT_EQ(DialogLabel(w.window()), u"Keyword 1 von 3: kaffee – 0 gefunden"_s);
+    progress.failed(1);
+    EXPECT_EQ(DialogLabel(w.window()), u"Keyword 1 von 3: kaffee – 0 gefunden, 1 fehlgeschlagen"_s);
+    progress.step(1, u"tee"_s, 4);
+    EXPECT_EQ(DialogLabel(w.window()), u"Keyword 2 von 3: tee – 4 gefunden, 1 fehlgeschlagen"_s);
+    if (auto* dialog = w.window().findChild<QProgressDialog*>(u"WorkProgressDialog"_s)) {
+        EXPECT_TRUE(dialog->grab().save(ArtifactPath(u"progress-with-failures.png"_s)));
+    }
+    progress.end();
+
+    // The next run starts without the last one's failures.
+    longRun(2);
+    EXPECT_EQ(DialogLabel(w.window()), u"Keyword 1 von 2: kaffee – 0 gefunden"_s);
+    progress.end();
+}
+
 } // namespace
 } // namespace tarnel::test

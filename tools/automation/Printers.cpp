@@ -99,11 +99,15 @@ QString PrintErrors(const std::vector<RecordingErrorBox::Shown>& shown)
 QString PrintProgress(const RecordingWorkProgress& progress)
 {
     const std::vector<RecordingWorkProgress::Step>& steps = progress.steps();
+    // Failures are shown only when there are any, so a run without them prints as ever.
+    const auto failures = [](int failed) { return failed > 0 ? u'/' + number(failed) : QString(); };
     QString out = line(u"progress",
         number(static_cast<qsizetype>(steps.size())) + u' ' + number(progress.total())
-            + (progress.cancelled() ? QStringLiteral(" cancelled=yes") : QStringLiteral(" cancelled=no")));
+            + (progress.cancelled() ? QStringLiteral(" cancelled=yes") : QStringLiteral(" cancelled=no"))
+            + (progress.failures() > 0 ? QStringLiteral(" failed=") + number(progress.failures()) : QString()));
     for (const RecordingWorkProgress::Step& step : steps)
-        out += line(u"step", number(step.index) + u' ' + number(step.found) + u' ' + EscapeValue(step.keyword));
+        out += line(u"step",
+            number(step.index) + u' ' + number(step.found) + failures(step.failed) + u' ' + EscapeValue(step.keyword));
     return out;
 }
 

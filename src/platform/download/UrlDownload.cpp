@@ -1,8 +1,10 @@
 #include "platform/download/UrlDownload.h"
 
 #include "platform/CurlPolling.h"
+#include "platform/http/CurlFailure.h"
 
 #include <QSaveFile>
+#include <QUrl>
 
 namespace tarnel {
 
@@ -12,6 +14,8 @@ struct BodySink {
     QSaveFile* file;
     qint64 maxBytes;
     qint64 written = 0;
+    // The body went over maxBytes: the write stopped for that, not for the disk.
+    bool tooLarge = false;
 };
 
 // Called by libcurl: must not throw. Returning less than given aborts the transfer.
@@ -19,8 +23,10 @@ size_t writeBody(char* data, size_t size, size_t count, void* userData) noexcept
 {
     auto* sink = static_cast<BodySink*>(userData);
     const auto bytes = static_cast<qint64>(size * count);
-    if (bytes > sink->maxBytes - sink->written)
+    if (bytes > sink->maxBytes - sink->written) {
+        sink->tooLarge = true;
         return 0;
+    }
     try {
         if (sink->file->write(data, bytes) != bytes)
             return 0;
@@ -77,39 +83,69 @@ UrlDownloader::UrlDownloader() = default;
 
 UrlDownloader::~UrlDownloader() = default;
 
-bool UrlDownloader::download(const QString& url, const QString& fileName, const DownloadOptions& options)
+bool UrlDownloader::download(
+    const QString& url, const QString& fileName, const DownloadOptions& options, FetchFailure* failure)
 {
+    FetchFailure why { FetchFailure::Kind::Other, QUrl(url).host(), 0 };
+    bool ok = false;
     try {
-        // Both throw when libcurl cannot start or has no memory: a failed download.
-        const http::CurlEasy curl = http::NewCurlEasy();
-        if (!multi_)
-            multi_ = http::NewCurlMulti();
-        // Written beside the target and renamed over it only when complete, so a
-        // failed download never leaves a part of a body that could be taken for a feed.
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        BodySink sink{&file, options.maxBodyBytes};
-        const QByteArray wireUrl = WireUrl(url);
-        const QByteArray caFile = options.extraCaFile.toLocal8Bit();
-        if (!configure(curl.get(), wireUrl, caFile, options, sink))
-            return false;
-        if (RunPolling(multi_.get(), curl.get(), keepAlive_).code != CURLE_OK)
-            return false;
-        long status = 0;
-        curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-        // A redirect without a target, or any other non-success answer, is not the resource.
-        if (status < 200 || status > 299)
-            return false;
-        return file.commit();
+        ok = tryDownload(url, fileName, options, why);
     } catch (...) {
-        return false;
+        // libcurl could not start or had no memory: a failed download of kind Other.
     }
+    if (!ok && failure)
+        *failure = std::move(why);
+    return ok;
 }
 
-bool DownloadUrlToFile(const QString& url, const QString& fileName, const DownloadOptions& options)
+bool UrlDownloader::tryDownload(
+    const QString& url, const QString& fileName, const DownloadOptions& options, FetchFailure& failure)
 {
-    return UrlDownloader().download(url, fileName, options);
+    using Kind = FetchFailure::Kind;
+    const auto fail = [&failure](Kind kind, int status = 0) {
+        failure.kind = kind;
+        failure.status = status;
+        return false;
+    };
+    // Both throw when libcurl cannot start or has no memory: a failed download.
+    const http::CurlEasy curl = http::NewCurlEasy();
+    if (!multi_)
+        multi_ = http::NewCurlMulti();
+    // Written beside the target and renamed over it only when complete, so a
+    // failed download never leaves a part of a body that could be taken for a feed.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(Kind::LocalFile);
+    BodySink sink { &file, options.maxBodyBytes };
+    const QByteArray wireUrl = WireUrl(url);
+    const QByteArray caFile = options.extraCaFile.toLocal8Bit();
+    if (!configure(curl.get(), wireUrl, caFile, options, sink))
+        return fail(Kind::Other);
+    const PollingResult result = RunPolling(multi_.get(), curl.get(), keepAlive_);
+    // After redirects the failure belongs to the host last asked.
+    if (char* effective = nullptr;
+        curl_easy_getinfo(curl.get(), CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr) {
+        if (const QString host = QUrl::fromEncoded(effective).host(); !host.isEmpty())
+            failure.host = host;
+    }
+    long status = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (result.cancelled)
+        return fail(Kind::Cancelled);
+    if (result.code == CURLE_WRITE_ERROR && sink.tooLarge)
+        return fail(Kind::TooLarge);
+    if (result.code != CURLE_OK)
+        return fail(http::FailureKindOf(result.code), static_cast<int>(status));
+    // A redirect without a target, or any other non-success answer, is not the resource.
+    if (status < 200 || status > 299)
+        return fail(Kind::HttpStatus, static_cast<int>(status));
+    return file.commit() || fail(Kind::LocalFile);
+}
+
+bool DownloadUrlToFile(
+    const QString& url, const QString& fileName, const DownloadOptions& options, FetchFailure* failure)
+{
+    return UrlDownloader().download(url, fileName, options, failure);
 }
 
 } // namespace tarnel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FetchFailure.h"
 #include "platform/http/CurlHandle.h"
 
 #include <QString>
@@ -32,20 +33,27 @@ public:
     // One GET of an http or https URL, the body stored byte for byte in the file. True
     // only when the whole body of a successful answer (a final 2xx status, after at most
     // maxRedirects redirects) was written; the file then replaces a file of that name.
-    // On false the file is left as it was. Never throws.
-    bool download(const QString& url, const QString& fileName, const DownloadOptions& options);
+    // On false the file is left as it was, and failure (when given) says why; a download
+    // ended through keepAlive fails with the kind Cancelled. Never throws.
+    bool download(
+        const QString& url, const QString& fileName, const DownloadOptions& options, FetchFailure* failure = nullptr);
 
     // Called about every 50 ms while a download waits on the network; false ends the
     // download at once, as a failed one.
     void setKeepAlive(std::function<bool()> keepAlive) { keepAlive_ = std::move(keepAlive); }
 
 private:
+    // The download itself: true when it went through, else false with failure set.
+    bool tryDownload(
+        const QString& url, const QString& fileName, const DownloadOptions& options, FetchFailure& failure);
+
     std::function<bool()> keepAlive_;
     http::CurlMulti multi_;
 };
 
 // A single download with a downloader of its own.
-bool DownloadUrlToFile(const QString& url, const QString& fileName, const DownloadOptions& options);
+bool DownloadUrlToFile(
+    const QString& url, const QString& fileName, const DownloadOptions& options, FetchFailure* failure = nullptr);
 
 // The URL as libcurl takes it: UTF-8, with blanks, control characters and every byte
 // beyond ASCII percent-encoded, everything else as written.

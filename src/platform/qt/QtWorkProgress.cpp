@@ -25,6 +25,7 @@ void QtWorkProgress::begin(int total)
     total_ = total;
     index_ = 0;
     found_ = 0;
+    failed_ = 0;
     keyword_.clear();
     started_.start();
     if (window_)
@@ -42,6 +43,13 @@ bool QtWorkProgress::step(int index, const QString& keyword, int found)
         dialog_->setValue(index);
     }
     return keepWindowAlive();
+}
+
+void QtWorkProgress::failed(int failures)
+{
+    failed_ = failures;
+    if (dialog_ && !cancelled_)
+        dialog_->setLabelText(labelText());
 }
 
 bool QtWorkProgress::keepAlive()
@@ -108,8 +116,12 @@ void QtWorkProgress::showDialog()
 QString QtWorkProgress::labelText() const
 {
     // One arg() call: a "%1" inside the keyword must stay as it is.
-    return QStringLiteral("Keyword %1 von %2: %3 – %4 gefunden")
-        .arg(QString::number(index_ + 1), QString::number(total_), keyword_, QString::number(found_));
+    const QString text
+        = QStringLiteral("Keyword %1 von %2: %3 – %4 gefunden")
+              .arg(QString::number(index_ + 1), QString::number(total_), keyword_, QString::number(found_));
+    if (failed_ == 0)
+        return text;
+    return text + QStringLiteral(", %1 fehlgeschlagen").arg(failed_);
 }
 
 } // namespace tarnel

@@ -31,6 +31,7 @@ public:
 
     void begin(int total) override;
     bool step(int index, const QString& keyword, int found) override;
+    void failed(int failures) override;
     bool keepAlive() override;
     void end() override;
 
@@ -51,6 +52,8 @@ private:
     int total_ = 0;
     int index_ = 0;
     int found_ = 0;
+    // The requests of this run that failed so far, shown beside found_ once above 0.
+    int failed_ = 0;
     QString keyword_;
 };
 

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/AppError.h"
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace tarnel {
+
+// Why one request or download failed, in a form short enough to stand in brackets
+// after a count of failures ("3 von 120 Anfragen ... (HTTP 503).").
+struct FetchFailure {
+    enum class Kind {
+        NoConnection, // the host refused the connection or could not be reached
+        NameNotFound, // the host name has no address
+        TimeOut, // no answer, or not all of it, in time
+        HttpStatus, // an answer with a status that is no success
+        TooLarge, // an answer over the size limit
+        BadAnswer, // a cut, broken or redirecting answer, or none at all
+        Insecure, // the encrypted connection could not be set up or trusted
+        BadAddress, // a URL that cannot be requested
+        LocalFile, // the answer could not be stored in its file
+        Cancelled, // the user stopped the request
+        Other, // anything else, such as libcurl missing or out of memory
+    };
+
+    Kind kind = Kind::Other;
+    // The host the request went to, without its port.
+    QString host;
+    // The answer's status, for HttpStatus.
+    int status = 0;
+};
+
+// The reason in German, for the user: "Zeitüberschreitung bei suggestqueries.google.com",
+// "HTTP 503", "Keine Verbindung zu www.gutefrage.net".
+QString FailureReasonText(const FetchFailure& failure);
+
+// The error of a failed request: the full message for the error box, and the short
+// reason for a summary of many requests.
+class FetchError : public AppError {
+public:
+    FetchError(QString message, FetchFailure failure)
+        : AppError(std::move(message))
+        , failure_(std::move(failure))
+    { }
+
+    const FetchFailure& failure() const noexcept { return failure_; }
+
+private:
+    FetchFailure failure_;
+};
+
+// Counts the requests of one harvest and the reasons of those that failed. A cancelled
+// request is neither: the user ended it.
+class FailureTally {
+public:
+    void succeeded() { ++requests_; }
+    void failed(const FetchFailure& failure);
+
+    int requests() const { return requests_; }
+    int failures() const { return failures_; }
+    // The reason met most often; of equally frequent ones, the one met first. Empty
+    // while nothing failed.
+    QString mostFrequentReason() const;
+
+private:
+    int requests_ = 0;
+    int failures_ = 0;
+    // Each reason text with how often it was met, in the order first met.
+    std::vector<std::pair<QString, int>> reasons_;
+};
+
+} // namespace tarnel
