@@ -4,15 +4,32 @@
 #include "lists/PlainList.h"
 #include "lists/TextBoxList.h"
 
+#include <iterator>
+
 namespace tarnel {
+
+namespace {
+
+// The encoding of the entry chosen in the dialog's list, whose entries stand in this
+// order; ANSI, the program's own, for anything else.
+ListFileEncoding ChosenEncoding(const SaveDialogModel& dialog)
+{
+    static constexpr ListFileEncoding byEntry[] = {ListFileEncoding::Ansi,    ListFileEncoding::Ascii,
+                                                   ListFileEncoding::Utf16Le, ListFileEncoding::Utf16Be,
+                                                   ListFileEncoding::Utf8,    ListFileEncoding::Utf7};
+    const int index = dialog.encodingIndex;
+    return index >= 0 && index < static_cast<int>(std::size(byEntry)) ? byEntry[index] : ListFileEncoding::Ansi;
+}
+
+} // namespace
 
 void TForm1::Speichernunter1Click()
 {
-    // The encoding chosen in the dialog is not used: a list file is always written in
-    // the one code page.
+    // Until a name is chosen the dialog opens where the program keeps its files.
+    SaveTextFileDialog1.initialFolder = ProjectsDir();
     if (!host_.saveDialog.execute(SaveTextFileDialog1))
         return;
-    Lines(Memo4).SaveToFile(SaveTextFileDialog1.fileName);
+    Lines(Memo4).SaveToFile(SaveTextFileDialog1.fileName, ChosenEncoding(SaveTextFileDialog1));
 }
 
 void TForm1::CSV1Click()

@@ -3,6 +3,7 @@
 #include "app/FolderLayout.h"
 #include "lists/ComboItemList.h"
 #include "lists/TextBoxList.h"
+#include "platform/FileSystem.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,7 +42,7 @@ void TForm1::Button2Click()
 void TForm1::Button3Click()
 {
     const QString file = KeywordFile(*this);
-    if (QFileInfo::exists(file))
+    if (IsExistingFile(file))
         Lines(Memo1).LoadFromFile(file);
 }
 

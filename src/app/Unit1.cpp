@@ -6,6 +6,7 @@
 #include "lists/KillDuplicates.h"
 #include "lists/TextBoxList.h"
 #include "platform/AppError.h"
+#include "platform/FileSystem.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -113,11 +114,11 @@ void TForm1::FormCreate()
     if (!QFileInfo::exists(AppDir + layout::ProjectsFolder))
         QDir().mkdir(AppDir + layout::ProjectsFolder);
     const QString projectList = ProjectsDir() + layout::ProjectListFile;
-    if (QFileInfo::exists(projectList))
+    if (IsExistingFile(projectList))
         Items(Projekte).LoadFromFile(projectList);
 
     const QString questionWords = AppDir + layout::QuestionWordFile;
-    if (QFileInfo::exists(questionWords))
+    if (IsExistingFile(questionWords))
         return;
     TextBoxList keywords = Lines(Memo1);
     keywords.Clear();

@@ -1,14 +1,13 @@
+#include "platform/FileSystem.h"
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/Program.h"
 
 #include <QApplication>
 
-#include <csignal>
-
 int main(int /*argc*/, char* argv[])
 {
     // A file-size limit must end a save with "Stream-Schreibfehler", not end the program.
-    std::signal(SIGXFSZ, SIG_IGN);
+    tarnel::KeepRunningPastFileSizeLimit();
     // The program reads no command line: the toolkit sees only the program's name.
     int toolkitArgc = 1;
     QApplication app(toolkitArgc, argv);

@@ -2,14 +2,22 @@
 
 namespace tarnel {
 
+bool StartsLikeAFormula(QStringView field)
+{
+    if (field.isEmpty())
+        return false;
+    const char16_t first = field.front().unicode();
+    return first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r';
+}
+
 bool NeedsCommaQuotes(QStringView field)
 {
     for (const QChar c : field) {
         const char16_t u = c.unicode();
-        if ((u >= 1 && u <= 32) || u == u'"' || u == u',')
+        if ((u >= 1 && u <= 32) || u == u'"' || u == u',' || u == u';')
             return true;
     }
-    return false;
+    return StartsLikeAFormula(field);
 }
 
 void AppendCommaField(QString& out, QStringView field)
@@ -19,6 +27,8 @@ void AppendCommaField(QString& out, QStringView field)
         return;
     }
     out.append(u'"');
+    if (StartsLikeAFormula(field))
+        out.append(u'\'');
     qsizetype start = 0;
     for (qsizetype quote = field.indexOf(u'"'); quote >= 0; quote = field.indexOf(u'"', start)) {
         out.append(field.mid(start, quote + 1 - start));

@@ -6,11 +6,19 @@
 
 namespace tarnel {
 
+// Whether a spreadsheet would take the field for a formula: it begins with "=", "+",
+// "-", "@", a TAB or a CR. Titles come from a public site, so such a cell must not
+// become a live formula (a link, a command) when the user opens the file.
+bool StartsLikeAFormula(QStringView field);
+
 // Whether a CSV field goes in double quotes: it holds a control character or a blank
-// (codes 1 to 32), a double quote or a comma. Nothing else causes quoting.
+// (codes 1 to 32), a double quote, a comma or a semicolon (which spreadsheet imports
+// take as a separator too), or it starts like a formula. Nothing else causes quoting.
 bool NeedsCommaQuotes(QStringView field);
 
-// Appends one field: unchanged, or in double quotes with every inner quote doubled.
+// Appends one field: unchanged, or in double quotes with every inner quote doubled; a
+// field that starts like a formula gets a "'" in front of its text inside the quotes,
+// which spreadsheets read as "this is text".
 void AppendCommaField(QString& out, QStringView field);
 
 // The fields joined by single commas. A line of exactly one empty field is written as

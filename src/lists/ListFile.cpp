@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/HugePages.h"
+#include "platform/Utf7.h"
 #include "platform/Windows1252.h"
 
 #include <QStringDecoder>
@@ -35,6 +36,33 @@ QString decodeUtf8(QByteArrayView bytes)
     return decoder.hasError() ? QString() : text;
 }
 
+// The forms the UTF-7 signature (an encoded U+FEFF) takes, depending on what the
+// writer put into the same base64 run behind it.
+bool startsWithUtf7Signature(QByteArrayView bytes)
+{
+    return bytes.size() >= 4 && bytes.startsWith("+/v") && QByteArrayView("89+/").contains(bytes[3]);
+}
+
+QString decodeUtf7(QByteArrayView bytes)
+{
+    std::optional<QString> text = DecodeUtf7(bytes);
+    if (!text || !text->startsWith(QChar(0xFEFF)))
+        return QString();
+    return text->sliced(1);
+}
+
+template <bool BigEndian> QByteArray encodeUtf16(QStringView text)
+{
+    QByteArray bytes(2 + text.size() * 2, Qt::Uninitialized);
+    bytes[0] = BigEndian ? '\xFE' : '\xFF';
+    bytes[1] = BigEndian ? '\xFF' : '\xFE';
+    if constexpr (BigEndian)
+        qToBigEndian<char16_t>(text.utf16(), text.size(), bytes.data() + 2);
+    else
+        qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data() + 2);
+    return bytes;
+}
+
 } // namespace
 
 QString DecodeListFile(const QByteArray& bytes)
@@ -46,6 +74,8 @@ QString DecodeListFile(const QByteArray& bytes)
         return decodeUtf16<true>(view.sliced(2));
     if (view.startsWith("\xEF\xBB\xBF"))
         return decodeUtf8(view.sliced(3));
+    if (startsWithUtf7Signature(view))
+        return decodeUtf7(view);
     return DecodeWindows1252(view);
 }
 
@@ -54,9 +84,29 @@ QString ReadListFile(const QString& fileName)
     return DecodeListFile(ReadFileBytes(fileName));
 }
 
-void WriteListFile(const QString& fileName, const QString& text)
+QByteArray EncodeListFile(const QString& text, ListFileEncoding encoding)
 {
-    ReplaceFileContent(fileName, EncodeWindows1252(text));
+    switch (encoding) {
+    case ListFileEncoding::Ansi:
+        break;
+    case ListFileEncoding::Ascii:
+        return EncodeAscii(text);
+    case ListFileEncoding::Utf16Le:
+        return encodeUtf16<false>(text);
+    case ListFileEncoding::Utf16Be:
+        return encodeUtf16<true>(text);
+    case ListFileEncoding::Utf8:
+        // A lone surrogate becomes "?", so that the strict reading takes the file.
+        return "\xEF\xBB\xBF" + text.toUtf8();
+    case ListFileEncoding::Utf7:
+        return EncodeUtf7(QString(QChar(0xFEFF) + text));
+    }
+    return EncodeWindows1252(text);
+}
+
+void WriteListFile(const QString& fileName, const QString& text, ListFileEncoding encoding)
+{
+    ReplaceFileContent(fileName, EncodeListFile(text, encoding));
 }
 
 } // namespace tarnel

@@ -5,17 +5,34 @@
 
 namespace tarnel {
 
+// The encodings a list file can be written in. The program writes Ansi; the others are
+// offered where the user saves the suggestion list under a name of his own.
+enum class ListFileEncoding {
+    Ansi, // Windows-1252 with best-fit substitutes, no mark
+    Ascii, // 7 bits: substitutes, base letters, "?" for the rest; no mark
+    Utf16Le, // FF FE, then UTF-16 little-endian
+    Utf16Be, // FE FF, then UTF-16 big-endian
+    Utf8, // EF BB BF, then UTF-8
+    Utf7, // the UTF-7 signature (an encoded U+FEFF), then UTF-7
+};
+
 // Reads a list file whole and decodes it: a byte-order mark selects UTF-16 LE (FF FE),
 // UTF-16 BE (FE FF) or UTF-8 (EF BB BF; strict, so invalid UTF-8 gives an empty text);
-// without one every byte is a Windows-1252 character. The mark is not part of the
-// text; a NUL is kept here and ends the text when a list takes it.
+// the UTF-7 signature ("+/v" and one of "89+/") selects UTF-7, equally strict; without
+// any every byte is a Windows-1252 character. The mark is not part of the text; a NUL
+// is kept here and ends the text when a list takes it.
 // Throws AppError "Datei %s kann nicht geöffnet werden. %s".
 QString ReadListFile(const QString& fileName);
 QString DecodeListFile(const QByteArray& bytes);
 
-// Writes the text in Windows-1252 with best-fit substitutes, without a mark, through a
-// temporary file that replaces the target only when every byte is written.
+// The bytes of a list file holding the text, mark included. Every encoding but Ascii
+// reads back to the same text; Ansi gives the text with its substitutes.
+QByteArray EncodeListFile(const QString& text, ListFileEncoding encoding);
+
+// Writes the text (in Windows-1252 with best-fit substitutes, without a mark, unless
+// told otherwise) through a temporary file that replaces the target only when every
+// byte is written.
 // Throws AppError "Datei "%s" kann nicht erstellt werden. %s" or "Stream-Schreibfehler".
-void WriteListFile(const QString& fileName, const QString& text);
+void WriteListFile(const QString& fileName, const QString& text, ListFileEncoding encoding = ListFileEncoding::Ansi);
 
 } // namespace tarnel

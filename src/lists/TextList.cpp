@@ -19,9 +19,9 @@ void TextList::LoadFromFile(const QString& fileName)
     EndUpdate();
 }
 
-void TextList::SaveToFile(const QString& fileName) const
+void TextList::SaveToFile(const QString& fileName, ListFileEncoding encoding) const
 {
-    WriteListFile(fileName, Text());
+    WriteListFile(fileName, Text(), encoding);
 }
 
 void TextList::DeleteLines(const std::vector<bool>& remove)

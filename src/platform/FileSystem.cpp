@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
@@ -95,10 +96,80 @@ QString resolveLinks(const QString& fileName)
     return target;
 }
 
+// The folder refuses a new file of ours, while the target itself may be written.
+bool deniedByFolder(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
+// The fallback for a file the user may write in a folder the user may not: the file is
+// emptied and written where it is. Here the old bytes cannot survive a write that fails
+// part-way; the file then holds what was written.
+void writeInPlace(const QString& fileName, const QByteArray& targetName, QByteArrayView bytes)
+{
+    Descriptor fd(::open(targetName.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0)
+        throw cannotCreate(fileName, OsReasonText(errno));
+    if (!writeAll(fd.get(), bytes.data(), bytes.size()) || ::fsync(fd.get()) != 0 || !fd.close())
+        throw writeFailed();
+}
+
 } // namespace
 
 QString OsReasonText(int errorCode)
 {
+    // The reasons a user meets with files, in the language of the rest of the message,
+    // whatever language the system speaks.
+    switch (errorCode) {
+    case ENOENT:
+        return QStringLiteral("Die Datei oder der Ordner wurde nicht gefunden");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Zugriff verweigert");
+    case EROFS:
+        return QStringLiteral("Das Dateisystem ist schreibgeschützt");
+    case ENOSPC:
+        return QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei");
+    case EDQUOT:
+        return QStringLiteral("Das Speicherkontingent ist erschöpft");
+    case EISDIR:
+        return QStringLiteral("Das ist ein Ordner");
+    case ENOTDIR:
+        return QStringLiteral("Ein Teil des Pfades ist kein Ordner");
+    case ENAMETOOLONG:
+        return QStringLiteral("Der Dateiname ist zu lang");
+    case EMFILE:
+        return QStringLiteral("Das Programm hat zu viele Dateien geöffnet");
+    case ENFILE:
+        return QStringLiteral("Im System sind zu viele Dateien geöffnet");
+    case EIO:
+        return QStringLiteral("Ein-/Ausgabefehler");
+    case EFBIG:
+        return QStringLiteral("Die Datei ist zu groß");
+    case ELOOP:
+        return QStringLiteral("Zu viele symbolische Verknüpfungen hintereinander");
+    case ETXTBSY:
+    case EBUSY:
+        return QStringLiteral("Die Datei wird gerade verwendet");
+    case EINVAL:
+    case EILSEQ:
+        return QStringLiteral("Der Dateiname ist ungültig");
+    case ENOMEM:
+        return QStringLiteral("Nicht genügend Arbeitsspeicher");
+    case EEXIST:
+        return QStringLiteral("Die Datei existiert bereits");
+    case EAGAIN:
+        return QStringLiteral("Die Datei ist vorübergehend nicht verfügbar");
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("Das Gerät ist nicht vorhanden");
+    case EXDEV:
+        return QStringLiteral("Das Ziel liegt auf einem anderen Dateisystem");
+    case ESTALE:
+        return QStringLiteral("Die Datei auf dem Netzlaufwerk ist nicht mehr gültig");
+    default:
+        break;
+    }
     char buffer[256];
     // The GNU strerror_r, which returns its text rather than filling the buffer.
     return QString::fromLocal8Bit(strerror_r(errorCode, buffer, sizeof buffer));
@@ -190,8 +261,11 @@ void ReplaceFileContent(const QString& fileName, QByteArrayView bytes)
         if (fd < 0 && errno != EEXIST)
             break;
     }
-    if (fd < 0)
+    if (fd < 0) {
+        if (exists && deniedByFolder(errno))
+            return writeInPlace(fileName, targetName, bytes);
         throw cannotCreate(fileName, OsReasonText(errno));
+    }
     Descriptor temp(fd);
     const auto discard = [&] {
         const int saved = errno;
@@ -208,8 +282,23 @@ void ReplaceFileContent(const QString& fileName, QByteArrayView bytes)
     if (::rename(tempName.constData(), targetName.constData()) != 0) {
         const int reason = errno;
         discard();
+        // A folder with the sticky bit lets anyone add a file but not replace another
+        // user's file, even one that user may write.
+        if (deniedByFolder(reason))
+            return writeInPlace(fileName, targetName, bytes);
         throw cannotCreate(fileName, OsReasonText(reason));
     }
+}
+
+bool IsExistingFile(const QString& fileName)
+{
+    struct stat st { };
+    return !unusableName(fileName) && ::stat(QFile::encodeName(fileName).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void KeepRunningPastFileSizeLimit()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace tarnel

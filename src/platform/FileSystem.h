@@ -6,8 +6,8 @@
 
 namespace tarnel {
 
-// The operating system's reason text for an errno value, in the user's language where
-// the system has it.
+// Why a file operation failed, for the end of a German message: German for every
+// reason a user plausibly meets, the system's own text for the rare rest.
 QString OsReasonText(int errorCode);
 
 // The file name as the user should see it in a message: made absolute, otherwise as
@@ -24,6 +24,16 @@ QByteArray ReadFileBytes(const QString& fileName);
 // behind. An existing file keeps its permissions. Throws AppError
 // "Datei "%1" kann nicht erstellt werden. %2" (full path, reason) when the file cannot
 // be created or replaced, "Stream-Schreibfehler" when the bytes cannot all be written.
+// A folder that takes no new file but holds a target the user may write gets the bytes
+// written into the target in place, as the only way to save there.
 void ReplaceFileContent(const QString& fileName, QByteArrayView bytes);
+
+// Whether the name leads to a regular file (through symbolic links): where the program
+// acts only "when the file exists", a folder or a device of that name counts as missing.
+bool IsExistingFile(const QString& fileName);
+
+// A file-size limit then makes a write fail (a save ends with "Stream-Schreibfehler")
+// instead of ending the process.
+void KeepRunningPastFileSizeLimit();
 
 } // namespace tarnel

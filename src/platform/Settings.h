@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace tarnel {
 
@@ -12,6 +13,20 @@ struct HostAddress {
 
     int portOr(int standardPort) const { return port > 0 ? port : standardPort; }
 };
+
+// A host name or IPv4 address that the HTTP client can connect to: letters, digits,
+// ".", "-" and "_". The client speaks IPv4 only, so an IPv6 address is no such host.
+inline bool IsPlainHostName(QStringView host)
+{
+    if (host.isEmpty())
+        return false;
+    for (const QChar c : host) {
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.'
+              || c == u'-' || c == u'_'))
+            return false;
+    }
+    return true;
+}
 
 // Everything about the outside world that the program does not hard-wire. The program
 // uses the defaults; only the tests and the automation driver change them.

@@ -18,6 +18,8 @@ public:
 // What the save dialog remembers during a run.
 struct SaveDialogModel {
     QString fileName;
+    // Where the dialog opens as long as no file name was chosen in this run.
+    QString initialFolder;
     QString encodingLabel = QStringLiteral("Codierung:");
     QStringList encodings{QStringLiteral("ANSI"), QStringLiteral("ASCII"), QStringLiteral("Unicode"),
                           QStringLiteral("Big Endian Unicode"), QStringLiteral("UTF-8"), QStringLiteral("UTF-7")};

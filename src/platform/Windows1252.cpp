@@ -144,6 +144,54 @@ QByteArray encodeWithSubstitutes(QStringView text)
     return bytes;
 }
 
+// The 7-bit stand-in for a character of the code page's upper half: its base letter
+// ("ä" → "a", "Š" → "S", "ª" → "a"), a plain look-alike for the typographic ones, or
+// 0 when there is none ("ß", "€", "½").
+uchar asciiStandIn(char16_t c)
+{
+    switch (c) {
+    case 0x00A0: // no-break space
+        return ' ';
+    case 0x00AD: // soft hyphen
+    case 0x2013:
+    case 0x2014:
+        return '-';
+    case 0x201A:
+    case 0x2018:
+    case 0x2019:
+    case 0x00B4:
+        return '\'';
+    case 0x201E:
+    case 0x201C:
+    case 0x201D:
+    case 0x00AB:
+    case 0x00BB:
+        return '"';
+    case 0x2039:
+        return '<';
+    case 0x203A:
+        return '>';
+    case 0x02C6:
+        return '^';
+    case 0x02DC:
+        return '~';
+    case 0x00D7:
+        return 'x';
+    default:
+        break;
+    }
+    const QChar::Decomposition tag = QChar::decompositionTag(c);
+    if (tag == QChar::NoDecomposition)
+        return 0;
+    const QString parts = QChar::decomposition(c);
+    const char16_t base = parts.front().unicode();
+    if (base >= 0x80 || base < 0x20)
+        return 0;
+    if (tag != QChar::Canonical && parts.size() != 1)
+        return 0;
+    return static_cast<uchar>(base);
+}
+
 } // namespace
 
 QString DecodeWindows1252(QByteArrayView bytes)
@@ -176,6 +224,19 @@ QByteArray EncodeWindows1252(QStringView text)
     }
     if (lacking)
         return encodeWithSubstitutes(text);
+    return bytes;
+}
+
+QByteArray EncodeAscii(QStringView text)
+{
+    QByteArray bytes = EncodeWindows1252(text);
+    for (char& byte : bytes) {
+        const auto code = static_cast<uchar>(byte);
+        if (code >= 0x80) {
+            const uchar standIn = asciiStandIn(DecodeTable[code]);
+            byte = static_cast<char>(standIn != 0 ? standIn : '?');
+        }
+    }
     return bytes;
 }
 

@@ -22,4 +22,10 @@ QString DecodeWindows1252(QByteArrayView bytes);
 // is written as "ä".
 QByteArray EncodeWindows1252(QStringView text);
 
+// One byte below 80 a character, for a file the user asked to have in plain ASCII:
+// the code page's substitute first, then a character of the page's upper half becomes
+// its base letter or plain look-alike ("ä" → "a", "„" → '"', "–" → "-"), and "?" where
+// there is none ("ß", "€"). Read back, the file gives that folded text.
+QByteArray EncodeAscii(QStringView text);
+
 } // namespace tarnel

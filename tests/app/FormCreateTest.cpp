@@ -1,11 +1,15 @@
 #include "app/FolderLayout.h"
 #include "lists/TextBoxList.h"
+#include "support/ChildProcess.h"
 #include "support/FormFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace tarnel::test {
 namespace {
@@ -73,19 +77,49 @@ TEST(FormCreate, NextStartKeepsAnEmptiedQuestionWordFileAndTheProjectsFolder)
 TEST(FormCreate, UnreadableProjectListSkipsTheRestAndTheWindowStillStarts)
 {
     FormFixture f;
-    // A folder where the list file should be cannot be read, even by root.
-    ASSERT_TRUE(QDir().mkpath(f.folder.file(QStringLiteral("projekte/projekte.txt"))));
-    TForm1& form = f.start();
+    f.folder.write(QStringLiteral("projekte/projekte.txt"), "a\r\n");
+    // Read rights apply only to a process without the rights of root.
+    for (const char* path : {"", "projekte"})
+        ASSERT_EQ(chmod(QFile::encodeName(f.folder.file(QString::fromLatin1(path))).constData(), 0777), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(f.folder.file(QStringLiteral("projekte/projekte.txt"))).constData(), 0), 0);
 
-    ASSERT_EQ(f.errors.shown().size(), 1u);
-    EXPECT_EQ(f.errors.shown()[0].title, QStringLiteral("tarnel"));
-    EXPECT_TRUE(f.errors.shown()[0].text.startsWith(
-        QStringLiteral("Datei %1 kann nicht geöffnet werden. ").arg(f.folder.file(QStringLiteral("projekte/projekte.txt")))))
-        << f.errors.shown()[0].text.toStdString();
-    EXPECT_EQ(form.Memo1.text(), QStringLiteral("Phrasen und Keywords"));
+    const int code = InChild([&f] {
+        DropRoot();
+        TForm1& form = f.start();
+        if (f.errors.shown().size() != 1 || f.errors.shown()[0].title != QStringLiteral("tarnel"))
+            return 1;
+        if (f.errors.shown()[0].text
+            != QStringLiteral("Datei %1 kann nicht geöffnet werden. Zugriff verweigert.")
+                   .arg(f.folder.file(QStringLiteral("projekte/projekte.txt"))))
+            return 2;
+        if (form.Memo1.text() != QStringLiteral("Phrasen und Keywords") || !form.Projekte.items().isEmpty())
+            return 3;
+        return form.rss_reader != nullptr ? 0 : 4;
+    });
+    EXPECT_EQ(code, 0);
     EXPECT_FALSE(f.folder.exists(QStringLiteral("fragen.txt")));
-    EXPECT_TRUE(form.Projekte.items().isEmpty());
-    EXPECT_TRUE(form.rss_reader != nullptr);
+}
+
+// Only a file counts as "the file exists": a folder of that name is a missing file.
+TEST(FormCreate, AFolderNamedLikeAListFileCountsAsMissing)
+{
+    FormFixture listFolder;
+    ASSERT_TRUE(QDir().mkpath(listFolder.folder.file(QStringLiteral("projekte/projekte.txt"))));
+    TForm1& first = listFolder.start();
+    EXPECT_TRUE(listFolder.errors.shown().empty());
+    EXPECT_TRUE(first.Projekte.items().isEmpty());
+    EXPECT_EQ(listFolder.folder.read(QStringLiteral("fragen.txt")), defaultWordsFile());
+
+    // The words cannot be written over a folder: the create error, the words shown.
+    FormFixture wordsFolder;
+    ASSERT_TRUE(QDir().mkpath(wordsFolder.folder.file(QStringLiteral("fragen.txt"))));
+    TForm1& second = wordsFolder.start();
+    ASSERT_EQ(wordsFolder.errors.shown().size(), 1u);
+    EXPECT_EQ(wordsFolder.errors.shown()[0].text,
+              QStringLiteral("Datei \"%1\" kann nicht erstellt werden. Das ist ein Ordner.")
+                  .arg(wordsFolder.folder.file(QStringLiteral("fragen.txt"))));
+    EXPECT_EQ(Lines(second.Memo1).Count(), 30);
+    EXPECT_TRUE(QFileInfo(wordsFolder.folder.file(QStringLiteral("fragen.txt"))).isDir());
 }
 
 TEST(FormCreate, QuestionWordFileThatCannotBeCreatedIsReportedAndTheWordsStayShown)

@@ -1,9 +1,13 @@
 #include "lists/TextBoxList.h"
+#include "support/ChildProcess.h"
 #include "support/FormFixture.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace tarnel::test {
 namespace {
@@ -148,15 +152,35 @@ TEST_F(ProjectCommandsTest, LadenReplacesTheKeywordsOrDoesNothingWithoutAFile)
 TEST_F(ProjectCommandsTest, LadenOfAnUnreadableKeywordFileShowsTheOpenError)
 {
     TForm1& form = start();
-    f.folder.write(u"projekte/kaputt.keys/inhalt"_s, QByteArray()); // a folder, not a file
-    form.Projekte.setEditText(u"kaputt"_s);
+    f.folder.write(u"projekte/geheim.keys"_s, "x\r\n");
+    // Read rights apply only to a process without the rights of root.
+    for (const QString& path : {f.folder.path(), f.folder.file(u"projekte"_s)})
+        ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0777), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(f.folder.file(u"projekte/geheim.keys"_s)).constData(), 0), 0);
+    form.Projekte.setEditText(u"geheim"_s);
+
+    const int code = InChild([&] {
+        DropRoot();
+        form.Run(&TForm1::Button3Click);
+        if (f.errors.shown().size() != 1
+            || f.errors.shown()[0].text
+                != u"Datei "_s + f.folder.file(u"projekte/geheim.keys"_s)
+                    + u" kann nicht geöffnet werden. Zugriff verweigert."_s)
+            return 1;
+        return form.Memo1.text() == u"kaffee\r\ntee"_s ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(ProjectCommandsTest, LadenTakesAFolderNamedLikeTheKeywordFileForNoFile)
+{
+    TForm1& form = start();
+    f.folder.write(u"projekte/ordner.keys/inhalt"_s, "x\r\n");
+    form.Projekte.setEditText(u"ordner"_s);
 
     form.Run(&TForm1::Button3Click);
 
-    ASSERT_EQ(f.errors.shown().size(), 1u);
-    EXPECT_TRUE(f.errors.shown()[0].text.startsWith(u"Datei "_s + f.folder.file(u"projekte/kaputt.keys"_s)
-                                                    + u" kann nicht geöffnet werden."_s))
-        << f.errors.shown()[0].text.toStdString();
+    EXPECT_TRUE(f.errors.shown().empty());
     EXPECT_EQ(form.Memo1.text(), u"kaffee\r\ntee"_s);
 }
 

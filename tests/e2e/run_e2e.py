@@ -5,6 +5,7 @@ import argparse
 import difflib
 import os
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -67,6 +68,7 @@ class Run:
         self.expected = []  # (script line, text)
         self.exit_status = 0
         self.stderr_parts = []
+        self.file_size_limit = None  # bytes, for RLIMIT_FSIZE of the driver
 
 
 def parse(path):
@@ -106,6 +108,10 @@ def parse(path):
                 if run is None or len(args) != 1:
                     raise ScriptError(f"{where}: %exit N belongs to a %run")
                 run.exit_status = int(args[0])
+            elif name == "file-size-limit":
+                if run is None or len(args) != 1 or not args[0].isdigit():
+                    raise ScriptError(f"{where}: %file-size-limit BYTES belongs to a %run")
+                run.file_size_limit = int(args[0])
             elif name == "stderr":
                 if run is None:
                     raise ScriptError(f"{where}: %stderr belongs to a %run")
@@ -152,6 +158,14 @@ def visible(text):
     return text.replace("\t", "<TAB>")
 
 
+def limit_file_size(limit):
+    """What the child runs before the driver: a file-size limit, with SIGXFSZ at its
+    default (subprocess restores it), so a driver that does not ignore it ends."""
+    if limit is None:
+        return None
+    return lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (limit, resource.RLIM_INFINITY))
+
+
 def execute_run(run, driver, app_dir, servers, server_args):
     def fill(text):
         for name, server in servers.items():
@@ -162,7 +176,8 @@ def execute_run(run, driver, app_dir, servers, server_args):
     stdin = "".join(fill(c) + "\n" for c in run.commands).encode("utf-8")
     env = dict(os.environ, LC_ALL="C.UTF-8")
     try:
-        done = subprocess.run(argv, input=stdin, capture_output=True, timeout=RUN_TIMEOUT_S, env=env)
+        done = subprocess.run(argv, input=stdin, capture_output=True, timeout=RUN_TIMEOUT_S, env=env,
+                              preexec_fn=limit_file_size(run.file_size_limit))
     except subprocess.TimeoutExpired:
         raise Failure(f"{run.line}: the driver did not end within {RUN_TIMEOUT_S} s")
     out = done.stdout.decode("utf-8", "replace")

@@ -45,7 +45,22 @@ INSTANTIATE_TEST_SUITE_P(
         CommaCase{"ControlCodeOne", {s(u"a\u0001b")}, s(u"\"a\u0001b\"")},
         CommaCase{"Umlaut", {s(u"Grüße")}, s(u"Grüße")},
         CommaCase{"NoBreakSpaceIsNoBlank", {s(u"a\u00A0b")}, s(u"a\u00A0b")},
-        CommaCase{"SemicolonAndDel", {s(u"a;b\u007F")}, s(u"a;b\u007F")},
+        CommaCase{"Del", {s(u"ab\u007F")}, s(u"ab\u007F")},
+        // Spreadsheet imports split at a semicolon too.
+        CommaCase{"Semicolon", {s(u"a;b"), s(u";")}, s(u"\"a;b\",\";\"")},
+        // A cell that starts like a formula is text with a leading apostrophe.
+        CommaCase{"Formula", {s(u"=HYPERLINK(\"http://x\";\"klick\")"), s(u"x")},
+                  s(u"\"'=HYPERLINK(\"\"http://x\"\";\"\"klick\"\")\",x")},
+        CommaCase{"Plus", {s(u"+49 30 1234")}, s(u"\"'+49 30 1234\"")},
+        CommaCase{"Minus", {s(u"-1+2")}, s(u"\"'-1+2\"")},
+        CommaCase{"At", {s(u"@SUM(A1)")}, s(u"\"'@SUM(A1)\"")},
+        CommaCase{"LeadingTab", {s(u"\t=1")}, s(u"\"'\t=1\"")},
+        CommaCase{"LeadingCr", {s(u"\r\n=1")}, s(u"\"'\r\n=1\"")},
+        CommaCase{"OnlyAnEqualsSign", {s(u"="), QString()}, s(u"\"'=\",")},
+        CommaCase{"FormulaSignsInsideStayAsTheyAre", {s(u"a=b"), s(u"x-y"), s(u"1+1"), s(u"a@b.de")},
+                  s(u"a=b,x-y,1+1,a@b.de")},
+        CommaCase{"LeadingBlankIsQuotedWithoutApostrophe", {s(u" =1")}, s(u"\" =1\"")},
+        CommaCase{"LeadingLfIsQuotedWithoutApostrophe", {s(u"\n=1")}, s(u"\"\n=1\"")},
         CommaCase{"AboveLatin1", {s(u"€漢")}, s(u"€漢")},
         CommaCase{"SingleQuote", {s(u"it's")}, s(u"it's")}),
     [](const auto& testCase) { return std::string(testCase.param.name); });

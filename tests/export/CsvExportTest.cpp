@@ -35,8 +35,18 @@ TEST_F(CsvExport, HarvestedRowsWithHeader)
                                 {u16(u"2"), QString(), u16(u"a\u00A0b"), u16(u"\t")}});
     EXPECT_EQ(exportAs(QStringLiteral("p")),
               QByteArray("Nr.,Titel,\"Beschreibung / Text\",Link\r\n"
-                         "1,Gr\xfc\xdf" "e?,\"Er sagt \"\"ja\"\",\r\ndann nein\",https://x.de/f?a=1;b\r\n"
-                         "2,,a\xa0" "b,\"\t\"\r\n"));
+                         "1,Gr\xfc\xdf" "e?,\"Er sagt \"\"ja\"\",\r\ndann nein\",\"https://x.de/f?a=1;b\"\r\n"
+                         "2,,a\xa0" "b,\"'\t\"\r\n"));
+}
+
+// A title from the question site must not become a live formula in a spreadsheet, not
+// even through a look-alike that the code page writes as "=".
+TEST_F(CsvExport, CellsThatStartLikeAFormulaAreWrittenAsText)
+{
+    FillGrid(form.StringGrid1, {{u16(u"1"), u16(u"=HYPERLINK(\"http://x.de\";\"klick\")"), u16(u"\uFF1D1+1"),
+                                 u16(u"-5")}});
+    EXPECT_EQ(exportAs(QStringLiteral("p")),
+              QByteArray("1,\"'=HYPERLINK(\"\"http://x.de\"\";\"\"klick\"\")\",\"'=1+1\",\"'-5\"\r\n"));
 }
 
 TEST_F(CsvExport, OneRowGridIsOneLine)
@@ -134,7 +144,8 @@ TEST_F(CsvExport, RandomCellsReadBackAsTheSameFields)
         GTEST_SKIP() << "python3 fehlt";
     const QStringList pieces{u16(u"a"), u16(u"Wort"), u16(u" "), u16(u","), u16(u"\""), u16(u"\t"), u16(u"\r\n"),
                              u16(u"\n"), u16(u"\r"), u16(u"ä"), u16(u"\u00A0"), u16(u";"), u16(u"'"), u16(u"€"),
-                             u16(u"\uFF0C"), u16(u"\uFF02"), u16(u"Ł")};
+                             u16(u"\uFF0C"), u16(u"\uFF02"), u16(u"Ł"), u16(u"="), u16(u"-"), u16(u"@"),
+                             u16(u"\uFF0B")};
     std::mt19937 random(7);
     std::vector<QStringList> rows;
     for (int r = 0; r < 200; ++r) {
@@ -154,8 +165,13 @@ TEST_F(CsvExport, RandomCellsReadBackAsTheSameFields)
     ASSERT_EQ(readBack.size(), rows.size());
     for (size_t r = 0; r < rows.size(); ++r) {
         QStringList written;
-        for (const QString& cell : rows[r])
-            written.append(DecodeWindows1252(EncodeWindows1252(cell)));
+        for (const QString& cell : rows[r]) {
+            // What a spreadsheet would run as a formula comes back as text behind a "'".
+            QString text = DecodeWindows1252(EncodeWindows1252(cell));
+            if (!text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.front()))
+                text.prepend(u'\'');
+            written.append(text);
+        }
         EXPECT_EQ(readBack[r], written) << "row " << r;
     }
 }

@@ -4,6 +4,7 @@
 #include "ExportTestGrid.h"
 
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -18,24 +19,55 @@ protected:
     TForm1& form;
 };
 
-// Whatever encoding is picked, the file is the suggestion list's text in the code page,
-// with no mark and no break added.
-class SaveAsEncoding : public SaveAs, public testing::WithParamInterface<const char16_t*> {};
+// The encoding picked in the dialog decides the bytes; every one but ANSI and ASCII
+// reads back to the very text, "€" and "Ł" included.
+struct EncodingCase {
+    const char16_t* name;
+    QByteArray bytes;
+};
 
-TEST_P(SaveAsEncoding, WritesTheListFileFormat)
+class SaveAsEncoding : public SaveAs, public testing::WithParamInterface<EncodingCase> {};
+
+const char16_t* const SavedText = u"Suchvorschläge\r\nwie\r\n€ und Ł";
+
+QByteArray Encoded(QStringConverter::Encoding encoding, const char* mark)
 {
-    form.Memo4.setText(u16(u"Suchvorschläge\r\nwie\r\n€ und Ł"));
+    const QByteArray text = QStringEncoder(encoding).encode(u16(SavedText));
+    return QByteArray(mark) + text;
+}
+
+TEST_P(SaveAsEncoding, WritesTheChosenEncoding)
+{
+    form.Memo4.setText(u16(SavedText));
     const QString target = f.folder.file(QStringLiteral("liste"));
-    f.saveDialog.answerOk(target, u16(GetParam()));
+    f.saveDialog.answerOk(target, u16(GetParam().name));
     form.Run(&TForm1::Speichernunter1Click);
 
     EXPECT_TRUE(f.errors.shown().empty());
-    EXPECT_EQ(f.folder.read(QStringLiteral("liste")), QByteArray("Suchvorschl\xe4ge\r\nwie\r\n\x80 und L"));
-    EXPECT_EQ(form.SaveTextFileDialog1.encodings.at(form.SaveTextFileDialog1.encodingIndex), u16(GetParam()));
+    EXPECT_EQ(f.folder.read(QStringLiteral("liste")), GetParam().bytes);
+    EXPECT_EQ(form.SaveTextFileDialog1.encodings.at(form.SaveTextFileDialog1.encodingIndex), u16(GetParam().name));
+    const bool lossless = form.SaveTextFileDialog1.encodingIndex >= 2;
+    if (lossless) {
+        Lines(form.Memo1).LoadFromFile(target);
+        EXPECT_EQ(form.Memo1.text(), u16(SavedText));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, SaveAsEncoding,
-                         testing::Values(u"ANSI", u"ASCII", u"Unicode", u"Big Endian Unicode", u"UTF-8", u"UTF-7"));
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, SaveAsEncoding,
+    testing::Values(EncodingCase{u"ANSI", QByteArray("Suchvorschl\xe4ge\r\nwie\r\n\x80 und L")},
+                    EncodingCase{u"ASCII", QByteArray("Suchvorschlage\r\nwie\r\n? und L")},
+                    EncodingCase{u"Unicode", Encoded(QStringConverter::Utf16LE, "\xFF\xFE")},
+                    EncodingCase{u"Big Endian Unicode", Encoded(QStringConverter::Utf16BE, "\xFE\xFF")},
+                    EncodingCase{u"UTF-8", Encoded(QStringConverter::Utf8, "\xEF\xBB\xBF")},
+                    EncodingCase{u"UTF-7", QByteArray("+/v8-Suchvorschl+AOQ-ge\r\nwie\r\n+IKw- und +AUE-")}));
+
+TEST_F(SaveAs, DialogOpensInTheProjectsFolder)
+{
+    f.saveDialog.answerCancel();
+    form.Run(&TForm1::Speichernunter1Click);
+    EXPECT_EQ(form.SaveTextFileDialog1.initialFolder, form.ProjectsDir());
+}
 
 TEST_F(SaveAs, DialogStartsWithAnsiAndTheEncodingLabel)
 {
@@ -57,7 +89,7 @@ TEST_F(SaveAs, CancelWritesNothingAndKeepsTheLastChoice)
     f.saveDialog.answerCancel();
     form.Run(&TForm1::Speichernunter1Click);
 
-    EXPECT_EQ(f.folder.read(QStringLiteral("erste.txt")), QByteArray("a"));
+    EXPECT_EQ(f.folder.read(QStringLiteral("erste.txt")), QByteArray("\xEF\xBB\xBF" "a"));
     EXPECT_EQ(form.SaveTextFileDialog1.fileName, first);
     EXPECT_EQ(form.SaveTextFileDialog1.encodingIndex, 4);
     EXPECT_TRUE(f.errors.shown().empty());

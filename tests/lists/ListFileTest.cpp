@@ -5,6 +5,7 @@
 #include "lists/TextBoxList.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
+#include "support/ChildProcess.h"
 #include "support/TestFolder.h"
 
 #include <QDir>
@@ -18,12 +19,13 @@
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tarnel;
 using namespace Qt::StringLiterals;
 using tarnel::test::DataFile;
+using tarnel::test::DropRoot;
+using tarnel::test::InChild;
 using tarnel::test::TestFolder;
 
 namespace {
@@ -49,32 +51,6 @@ QString messageOf(const std::function<void()>& action)
         return e.message();
     }
     return u"(kein Fehler)"_s;
-}
-
-// Runs the action in a child process and returns its exit code: for what must not
-// touch the test process itself (a file-size limit, dropped rights).
-int inChild(const std::function<int()>& action)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int code = 99;
-        try {
-            code = action();
-        } catch (...) {
-            code = 98;
-        }
-        _exit(code);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// A process without the rights of root, so that file permissions apply to it.
-void dropRoot()
-{
-    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-        _exit(97);
 }
 
 struct LoadCase {
@@ -292,8 +268,8 @@ TEST(ListFileErrors, WithoutRightsNothingIsReadOrReplaced)
     ASSERT_EQ(chmod(QFile::encodeName(folder.file(u"schreibgeschuetzt.txt"_s)).constData(), 0444), 0);
     const QStringList before = entries(folder);
 
-    const int code = inChild([&] {
-        dropRoot();
+    const int code = InChild([&] {
+        DropRoot();
         const QString denied = OsReasonText(EACCES);
         const QString read = messageOf([&] { ReadListFile(folder.file(u"gesperrt.txt"_s)); });
         if (read != u"Datei %1 kann nicht geöffnet werden. %2"_s.arg(folder.file(u"gesperrt.txt"_s), denied))
@@ -314,7 +290,7 @@ TEST(ListFileErrors, AFullDiskReportsAStreamWriteErrorAndKeepsTheEarlierFile)
     TestFolder folder;
     folder.write(u"vorschlaege.txt"_s, "alter Inhalt\r\n");
     const QStringList before = entries(folder);
-    const int code = inChild([&] {
+    const int code = InChild([&] {
         // A file-size limit makes writes fail the way a full disk does.
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit { 4096, RLIM_INFINITY };
@@ -339,6 +315,132 @@ TEST(SaveListFile, AnEmptyListWritesAnEmptyFile)
     TextBoxList(box).SaveToFile(folder.file(u"alt.txt"_s));
     EXPECT_EQ(folder.read(u"alt.txt"_s), QByteArray());
     EXPECT_EQ(entries(folder), QStringList { u"alt.txt"_s });
+}
+
+// The saved bytes of each encoding, and the text the list-file reading gets back: the
+// text itself for every encoding that can hold it; "😀" lies outside the BMP, "€"
+// outside Latin-1, "Ł" outside the code page.
+TEST(SaveListFile, EachEncodingWritesItsBytesAndReadsBack)
+{
+    const QString text = u"ä+€Ł😀\r\n"_s;
+    const struct {
+        ListFileEncoding encoding;
+        QByteArray bytes;
+        QString readBack;
+    } cases[] = {
+        { ListFileEncoding::Ansi, QByteArray("\xE4+\x80L?\r\n"), u"ä+€L?\r\n"_s },
+        { ListFileEncoding::Ascii, QByteArray("a+?L?\r\n"), u"a+?L?\r\n"_s },
+        { ListFileEncoding::Utf16Le,
+            QByteArray("\xFF\xFE\xE4\x00+\x00\xAC\x20\x41\x01\x3D\xD8\x00\xDE\r\x00\n\x00", 18), text },
+        { ListFileEncoding::Utf16Be,
+            QByteArray("\xFE\xFF\x00\xE4\x00+\x20\xAC\x01\x41\xD8\x3D\xDE\x00\x00\r\x00\n", 18), text },
+        { ListFileEncoding::Utf8, QByteArray("\xEF\xBB\xBF\xC3\xA4+\xE2\x82\xAC\xC5\x81\xF0\x9F\x98\x80\r\n"), text },
+        // One base64 run from the signature to the line break, closed with "-".
+        { ListFileEncoding::Utf7, QByteArray("+/v8A5AArIKwBQdg93gA-\r\n"), text },
+    };
+    TestFolder folder;
+    for (const auto& c : cases) {
+        folder.write(u"liste.txt"_s, "alter Inhalt");
+        WriteListFile(folder.file(u"liste.txt"_s), text, c.encoding);
+        EXPECT_EQ(folder.read(u"liste.txt"_s), c.bytes) << int(c.encoding);
+        EXPECT_EQ(ReadListFile(folder.file(u"liste.txt"_s)), c.readBack) << int(c.encoding);
+    }
+}
+
+// Every UTF-16 unit but NUL (which ends a list's text), lone surrogates included,
+// survives the encodings that can hold it all.
+TEST(SaveListFile, UnicodeEncodingsKeepEveryCodeUnit)
+{
+    QString text;
+    for (char32_t u = 1; u <= 0xFFFF; ++u)
+        text.append(QChar(char16_t(u)));
+    for (const ListFileEncoding encoding :
+        { ListFileEncoding::Utf16Le, ListFileEncoding::Utf16Be, ListFileEncoding::Utf7 })
+        EXPECT_EQ(DecodeListFile(EncodeListFile(text, encoding)), text) << int(encoding);
+    // UTF-8 cannot hold a lone surrogate; it becomes "?" rather than spoiling the file.
+    QString withoutSurrogates = text;
+    withoutSurrogates.removeIf([](QChar c) { return c.isSurrogate(); });
+    EXPECT_EQ(DecodeListFile(EncodeListFile(withoutSurrogates, ListFileEncoding::Utf8)), withoutSurrogates);
+    const QString lone = u"a"_s + QChar(0xD800) + u"b"_s + QChar(0xDC00) + u"c😀"_s;
+    EXPECT_EQ(DecodeListFile(EncodeListFile(lone, ListFileEncoding::Utf8)), u"a?b?c😀"_s);
+}
+
+TEST(SaveListFile, AsciiFoldsToPlainLettersAndQuestionMarks)
+{
+    const struct {
+        QString text;
+        QByteArray bytes;
+    } cases[] = {
+        { u"Grüße aus Köln"_s, "Gru?e aus Koln" },
+        { u"„Zitat“ – ‚so‘ … ok"_s, "\"Zitat\" - 'so' ? ok" },
+        { u"Ša\u0308 ÿ Ÿ ª²"_s, "Sa y Y a2" }, // decomposed letters too
+        { u"Ａ ā ł 漢 😀"_s, "A a l ? ?" }, // the code page's substitutes, then "?"
+        { u"a\u00A0b\u00ADc"_s, "a b-c" },
+    };
+    for (const auto& c : cases) {
+        const QByteArray bytes = EncodeListFile(c.text, ListFileEncoding::Ascii);
+        EXPECT_EQ(bytes, c.bytes) << c.text.toStdString();
+        EXPECT_EQ(DecodeListFile(bytes), QString::fromLatin1(c.bytes));
+    }
+}
+
+// A file the user could have made elsewhere: any of the signature's four forms, and the
+// reading stays as strict as for UTF-8.
+TEST(LoadListFile, UtfSevenWithItsSignatureIsDecoded)
+{
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        { "+/v8-Hi Mom -+Jjo--!", u"Hi Mom -☺-!"_s },
+        { "+/v9l5Wcsip4-", u"日本語"_s },
+        { "+/v+sAA-", u"가"_s },
+        { "+/v/YPd4A", u"😀"_s },
+        { "+/v8-a+AOQ", u"aä"_s }, // a run may end with the file
+        { "+/v8-a\xE4", QString() }, // 8-bit byte: not UTF-7, nothing read
+        { "+/v8-a+AOR-", QString() }, // spare bits not zero
+        { "+/v8-a+!", QString() }, // "+" opens no run
+        { "+/v", u"+/v"_s }, // too short to be the signature
+        { "+/vX", u"+/vX"_s },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeListFile(c.bytes), c.text) << c.bytes.toStdString();
+}
+
+// A folder that takes no new file (the user may not write it) holds a file the user
+// may write: the save writes into that file in place. The same for a shared folder with
+// the sticky bit, where another user's file cannot be replaced by a rename.
+TEST(SaveListFile, AFileInAFolderWithoutWriteAccessIsWrittenInPlace)
+{
+    for (const mode_t folderMode : { mode_t(0755), mode_t(01777) }) {
+        TestFolder folder;
+        folder.write(u"liste.txt"_s, "alter Inhalt, länger als der neue");
+        folder.write(u"geschuetzt.txt"_s, "bleibt");
+        ASSERT_EQ(chmod(QFile::encodeName(folder.file(u"liste.txt"_s)).constData(), 0666), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(folder.file(u"geschuetzt.txt"_s)).constData(), 0444), 0);
+        if (getuid() != 0 && folderMode == 0755)
+            ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
+        else
+            ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), folderMode), 0);
+        const QStringList before = entries(folder);
+
+        const int code = InChild([&] {
+            DropRoot();
+            WriteListFile(folder.file(u"liste.txt"_s), u"neu\r\n"_s);
+            // A file the user may not write stays refused, in German.
+            const QString refused = messageOf([&] { WriteListFile(folder.file(u"geschuetzt.txt"_s), u"x"_s); });
+            return refused
+                    == u"Datei \"%1\" kann nicht erstellt werden. Zugriff verweigert"_s.arg(
+                        folder.file(u"geschuetzt.txt"_s))
+                ? 0
+                : 1;
+        });
+        chmod(QFile::encodeName(folder.path()).constData(), 0700);
+        EXPECT_EQ(code, 0) << folderMode;
+        EXPECT_EQ(folder.read(u"liste.txt"_s), QByteArray("neu\r\n")) << folderMode;
+        EXPECT_EQ(folder.read(u"geschuetzt.txt"_s), QByteArray("bleibt"));
+        EXPECT_EQ(entries(folder), before) << folderMode; // no temporary file left
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,32 @@ TEST(SaveDialog, OffersTheEncodingsAndRemembersTheLastChoice)
     EXPECT_EQ(second.selected, QStringList{chosen});
     EXPECT_EQ(model.fileName, chosen); // cancel keeps the last choice
     EXPECT_EQ(model.encodingIndex, 4);
+}
+
+TEST(SaveDialog, OpensInTheGivenFolderUntilANameWasChosen)
+{
+    QtSaveDialog host;
+    SaveDialogModel model;
+    QTemporaryDir projects;
+    QTemporaryDir elsewhere;
+    model.initialFolder = projects.path() + u'/';
+    QString opened;
+    const auto look = [&opened](QWidget& modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(&modal);
+        ASSERT_NE(dialog, nullptr);
+        opened = dialog->directory().absolutePath();
+        dialog->reject();
+    };
+
+    AnswerNextModal(look);
+    EXPECT_FALSE(host.execute(model));
+    EXPECT_EQ(opened, QDir(projects.path()).absolutePath());
+
+    // A name chosen earlier in the run wins: the dialog opens beside it.
+    model.fileName = elsewhere.path() + QStringLiteral("/liste.txt");
+    AnswerNextModal(look);
+    EXPECT_FALSE(host.execute(model));
+    EXPECT_EQ(opened, QDir(elsewhere.path()).absolutePath());
 }
 
 TEST(GridTextMeasurer, MeasuresInTheGridsFont)

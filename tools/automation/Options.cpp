@@ -6,8 +6,22 @@ namespace tarnel::automation {
 
 namespace {
 
-// HOST, HOST:PORT, [V6], [V6]:PORT; a bare IPv6 address has no port.
-std::optional<HostAddress> parseHost(const QString& value)
+// An IPv6 address in brackets, as a URL writes it.
+bool isBracketedIpv6(QStringView host)
+{
+    if (host.size() < 4 || !host.startsWith(u'[') || !host.endsWith(u']') || !host.contains(u':'))
+        return false;
+    for (const QChar c : host.sliced(1, host.size() - 2)) {
+        if (!(c.isDigit() || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F') || c == u':' || c == u'.'))
+            return false;
+    }
+    return true;
+}
+
+// HOST, HOST:PORT, [V6], [V6]:PORT; a bare IPv6 address has no port. The suggestion
+// services' client speaks IPv4 only, so for them an IPv6 address is refused here
+// rather than accepted and then failing every request.
+std::optional<HostAddress> parseHost(const QString& value, bool ipv6Allowed)
 {
     QString host = value;
     QString port;
@@ -31,7 +45,7 @@ std::optional<HostAddress> parseHost(const QString& value)
         if (port.isEmpty())
             return std::nullopt;
     }
-    if (host.isEmpty())
+    if (!IsPlainHostName(host) && !(ipv6Allowed && isBracketedIpv6(host)))
         return std::nullopt;
     HostAddress address{host};
     if (!port.isEmpty()) {
@@ -96,9 +110,13 @@ OptionsResult ParseOptions(const QStringList& arguments)
                 return refuse(QStringLiteral("--app-dir needs a folder"));
             options.appDir = value;
         } else if (name == u"--google-host" || name == u"--bing-host" || name == u"--feed-host") {
-            const std::optional<HostAddress> host = parseHost(value);
+            const bool feed = name == u"--feed-host";
+            const std::optional<HostAddress> host = parseHost(value, feed);
             if (!host)
-                return refuse(QStringLiteral("bad value for ") + name + QStringLiteral(" (HOST[:PORT]): ") + value);
+                return refuse(QStringLiteral("bad value for ") + name
+                              + (feed ? QStringLiteral(" (HOST[:PORT] or [IPV6][:PORT]): ")
+                                      : QStringLiteral(" (HOST[:PORT], HOST a name or an IPv4 address): "))
+                              + value);
             HostAddress& target = name == u"--google-host" ? options.settings.googleSuggestHost
                                   : name == u"--bing-host" ? options.settings.bingSuggestHost
                                                            : options.settings.questionFeedHost;

@@ -4,6 +4,7 @@
 
 #include "app/AppDir.h"
 #include "app/Unit1.h"
+#include "platform/FileSystem.h"
 #include "platform/HeadlessUi.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,8 @@ void write(std::FILE* stream, const QString& text)
 
 int main(int argc, char* argv[])
 {
+    // A save beyond a file-size limit is reported as the program reports it.
+    KeepRunningPastFileSizeLimit();
     QCoreApplication app(argc, argv);
 
     const OptionsResult parsed = ParseOptions(QCoreApplication::arguments().mid(1));

@@ -4,17 +4,9 @@
 
 #include <QList>
 
-#include <algorithm>
-
 namespace tarnel::http {
 
 namespace {
-
-bool IsHostChar(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.' || c == u'-'
-        || c == u'_';
-}
 
 QString CodePoint(char32_t c)
 {
@@ -25,7 +17,7 @@ QString CodePoint(char32_t c)
 
 WireRequest MakeWireRequest(const HostAddress& address, const QString& requestTarget)
 {
-    if (address.host.isEmpty() || !std::all_of(address.host.begin(), address.host.end(), IsHostChar))
+    if (!IsPlainHostName(address.host))
         throw AppError(QStringLiteral("Der Hostname „%1“ ist ungültig.").arg(address.host));
     const int port = address.portOr(80);
     if (port > 65535)

@@ -17,6 +17,8 @@ bool QtSaveDialog::execute(SaveDialogModel& dialog)
     box.setFileMode(QFileDialog::AnyFile);
     if (!dialog.fileName.isEmpty())
         box.selectFile(dialog.fileName);
+    else if (!dialog.initialFolder.isEmpty())
+        box.setDirectory(dialog.initialFolder);
 
     auto* encodings = new QComboBox(&box);
     encodings->setObjectName(QStringLiteral("encodings"));

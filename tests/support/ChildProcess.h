@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+
+namespace tarnel::test {
+
+// Runs the action in a forked child process and returns its exit code (128 + the
+// signal when a signal ended it): for what must not touch the test process itself, a
+// file-size limit or dropped rights. An exception in the action gives 98.
+int InChild(const std::function<int()>& action);
+
+// Inside such a child: gives up the rights of root for those of "nobody", so that file
+// permissions apply. Ends the child with 97 when that fails.
+void DropRoot();
+
+} // namespace tarnel::test
