@@ -150,6 +150,12 @@ TEST(WindowKeyboard, StatusBarSitsUnderThePagesAndReportsSpeichern)
     ProcessEvents();
     EXPECT_EQ(w.child<QLabel>(u"StatusBar1"_s).text(), u"Gespeichert: projekte/kunde.keys (2 Zeilen)"_s);
     ASSERT_TRUE(w.window().grab().save(ArtifactPath(u"main-window-status.png"_s)));
+
+    // A path longer than the window is wide does not widen the window.
+    const QSize size = w.window().size();
+    w.form().StatusBar1.setText(u"Gespeichert: "_s + QString(400, u'x'));
+    ProcessEvents();
+    EXPECT_EQ(w.window().size(), size);
 }
 
 TEST(WindowKeyboard, IconTooltipsAndFrameTitle)

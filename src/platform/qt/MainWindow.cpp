@@ -310,9 +310,15 @@ void MainWindow::buildStatusBar()
 {
     // A label rather than the bar's own message, which a menu's hints would wipe.
     auto* text = named(new QLabel(statusBar()), "StatusBar1");
+    // A long path is cut off at the window's edge instead of widening the window; the
+    // tooltip shows it whole.
+    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(text, 1);
     controls_->watch(form_.StatusBar1);
-    refreshers_.push_back([text, this] { text->setText(form_.StatusBar1.text()); });
+    refreshers_.push_back([text, this] {
+        text->setText(form_.StatusBar1.text());
+        text->setToolTip(form_.StatusBar1.text());
+    });
 }
 
 void MainWindow::refreshControls()
