@@ -12,10 +12,10 @@ ComboBoxView::ComboBoxView(ComboBoxModel& model, QComboBox& combo)
     combo_.setEditable(true);
     // Return must not add the typed text to the list: only the program fills it.
     combo_.setInsertPolicy(QComboBox::NoInsert);
-    // The box takes exactly what the user typed: no completion to a listed name, and
-    // Return does not swap the text for a listed name that differs only in case.
+    // The box takes exactly what the user typed. Its completer would complete "be" to a
+    // listed "beta", ignoring case, and make Return pick a listed name that differs
+    // only in case.
     combo_.setCompleter(nullptr);
-    combo_.setDuplicatesEnabled(true);
     deferred_->watch(model_);
     connect(&combo_, &QComboBox::editTextChanged, this, &ComboBoxView::takeUserText);
     deferred_->refreshNow();
