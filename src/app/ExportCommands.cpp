@@ -30,11 +30,14 @@ void TForm1::Speichernunter1Click()
     if (!host_.saveDialog.execute(SaveTextFileDialog1))
         return;
     Lines(Memo4).SaveToFile(SaveTextFileDialog1.fileName, ChosenEncoding(SaveTextFileDialog1));
+    ShowDone(QStringLiteral("Gespeichert"), SaveTextFileDialog1.fileName, Memo4.lineCount());
 }
 
 void TForm1::CSV1Click()
 {
-    SaveToCSV(StringGrid1, ProjectsDir() + Projekte.editText() + QStringLiteral(".csv"));
+    const QString file = ProjectsDir() + Projekte.editText() + QStringLiteral(".csv");
+    SaveToCSV(StringGrid1, file);
+    ShowDone(QStringLiteral("Exportiert"), file, StringGrid1.rowCount());
 }
 
 void TForm1::SaveToCSV(StringGridModel& grid, const QString& filename)
@@ -48,9 +51,12 @@ void TForm1::XLS1Click()
 {
     SGridToHtml(StringGrid1, Memo2);
     TextBoxList work = Lines(Memo2);
-    work.SaveToFile(ProjectsDir() + Projekte.editText() + QStringLiteral(".html"));
+    const QString file = ProjectsDir() + Projekte.editText() + QStringLiteral(".html");
+    work.SaveToFile(file);
+    const qsizetype lines = work.Count();
     // Only a saved table leaves the work list; after a failure it still shows it.
     work.Clear();
+    ShowDone(QStringLiteral("Exportiert"), file, lines);
 }
 
 void TForm1::SGridToHtml(StringGridModel& SG, TextBoxModel& Dest)

@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 
 #include "app/FolderLayout.h"
+#include "app/StatusText.h"
 #include "lists/ComboItemList.h"
 #include "lists/TextBoxList.h"
 #include "platform/FileSystem.h"
@@ -35,15 +36,22 @@ void TForm1::Button2Click()
     projects.EndUpdate();
     projects.SaveToFile(ProjectsDir() + layout::ProjectListFile);
 
-    Lines(Memo1).SaveToFile(KeywordFile(*this));
+    const QString keywordFile = KeywordFile(*this);
+    Lines(Memo1).SaveToFile(keywordFile);
+    ShowDone(QStringLiteral("Gespeichert"), keywordFile, Memo1.lineCount());
 }
 
-// "Laden": a name without a keyword file loads nothing and says nothing.
+// "Laden": a name without a keyword file loads nothing; only the status bar says so.
 void TForm1::Button3Click()
 {
     const QString file = KeywordFile(*this);
-    if (IsExistingFile(file))
-        Lines(Memo1).LoadFromFile(file);
+    if (!IsExistingFile(file)) {
+        // Not an error, but the user should see why the list stayed as it was.
+        StatusBar1.setText(QStringLiteral("Nicht gefunden: ") + ShownPath(file, AppDir));
+        return;
+    }
+    Lines(Memo1).LoadFromFile(file);
+    ShowDone(QStringLiteral("Geladen"), file, Memo1.lineCount());
 }
 
 // "Löschen": empties the keyword list and the work list; no file is touched.
@@ -51,6 +59,7 @@ void TForm1::Button4Click()
 {
     Lines(Memo1).Clear();
     Lines(Memo2).Clear();
+    StatusBar1.setText(QStringLiteral("Gelöscht: Keywords und Arbeitsliste (Strg+Z in der Liste holt sie zurück)"));
 }
 
 } // namespace tarnel

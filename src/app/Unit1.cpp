@@ -2,6 +2,7 @@
 
 #include "app/ErrorBoxText.h"
 #include "app/FolderLayout.h"
+#include "app/StatusText.h"
 #include "lists/ComboItemList.h"
 #include "lists/KillDuplicates.h"
 #include "lists/TextBoxList.h"
@@ -25,6 +26,26 @@ HttpClient::Options suggestClientOptions(const Settings& settings)
     return options;
 }
 
+// Makes everything a handler does to the four lists one undo step of each list.
+class UndoStep {
+public:
+    explicit UndoStep(TForm1& form) : boxes_{&form.Memo1, &form.Memo2, &form.Memo3, &form.Memo4}
+    {
+        for (TextBoxModel* box : boxes_)
+            box->beginUndoStep();
+    }
+    ~UndoStep()
+    {
+        for (TextBoxModel* box : boxes_)
+            box->endUndoStep();
+    }
+    UndoStep(const UndoStep&) = delete;
+    UndoStep& operator=(const UndoStep&) = delete;
+
+private:
+    TextBoxModel* boxes_[4];
+};
+
 } // namespace
 
 TForm1::TForm1(Settings settings, FormHost host)
@@ -42,6 +63,9 @@ TForm1::TForm1(Settings settings, FormHost host)
     Projekte.setEditText(QStringLiteral("Projekte"));
 
     Run(&TForm1::FormCreate);
+    // The lists' start texts are no user's change.
+    for (TextBoxModel* box : {&Memo1, &Memo2, &Memo3, &Memo4})
+        box->clearUndo();
     rss_reader = std::make_unique<Trss_reader>(
         Trss_reader::MainWindowTargets{StringGrid1, Memo2, ScreenCursor, AppDir}, settings_);
     setWorkProgress(noProgress_);
@@ -65,6 +89,7 @@ void TForm1::Run(Handler handler)
 
 void TForm1::Run(const std::function<void()>& handler)
 {
+    const UndoStep step(*this);
     try {
         handler();
     } catch (const AppError& error) {
@@ -77,6 +102,8 @@ void TForm1::Run(const std::function<void()>& handler)
 void TForm1::showError(const QString& message)
 {
     ScreenCursor.setBusy(false);
+    // An earlier success must not seem to be this action's.
+    StatusBar1.setText(QString());
     host_.errorBox.showError(ErrorBoxTitle(host_.executableFileName), ErrorBoxText(message));
 }
 
@@ -92,6 +119,11 @@ void TForm1::Check(RadioButtonModel& source)
         Run(&TForm1::BingClick);
     else
         Run(&TForm1::gutefrageClick);
+}
+
+void TForm1::ShowDone(const QString& done, const QString& file, qsizetype lines)
+{
+    StatusBar1.setText(StatusText(done, file, AppDir, lines));
 }
 
 QString TForm1::ProjectsDir() const

@@ -90,6 +90,12 @@ public:
     MenuItemModel Export1; // the export submenu, captioned with the question site's name
     MenuItemModel CSV1{QStringLiteral("CSV")};
     MenuItemModel XLS1{QStringLiteral("html")};
+    MenuItemModel Hilfe1{QStringLiteral("Hilfe")}; // the help menu
+    MenuItemModel berTarnel1{QStringLiteral("Über Tarnel")}; // opens the about box
+    // The status bar under the pages: what the last file action did and where.
+    EditModel StatusBar1;
+    // The about box's text, written by berTarnel1Click for the host to show.
+    QString AboutText;
 
     // The application-wide mouse cursor.
     CursorModel ScreenCursor;
@@ -112,6 +118,7 @@ public:
     void Speichernunter1Click();
     void CSV1Click();
     void XLS1Click();
+    void berTarnel1Click();
 
     // Helpers of the window.
     void KillDuplicates(TextList& s);
@@ -131,6 +138,8 @@ public:
 
 private:
     void showError(const QString& message);
+    // Tells in the status bar that `done` happened to `file`, which holds `lines` lines.
+    void ShowDone(const QString& done, const QString& file, qsizetype lines);
     // The two jobs of "Fragen" and "Städte": multiplying the keyword list with a word
     // file (Google or Bing checked) or harvesting questions (question site checked).
     void ExpandKeywords(const QString& wordFile);

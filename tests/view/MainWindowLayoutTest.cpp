@@ -124,10 +124,12 @@ TEST(MainWindowLayout, CaptionsTabsAndMenus)
                     menuTexts << QStringLiteral("    ") + sub->text();
         }
     }
-    EXPECT_EQ(menuTexts, (QStringList{QStringLiteral("Programm"), QStringLiteral("  Beenden"),
-                                      QStringLiteral("Ergebnisse"), QStringLiteral("  Speichern unter ... "),
-                                      QStringLiteral("  gutefrage.net"), QStringLiteral("    CSV"),
-                                      QStringLiteral("    html")}));
+    // Each menu and item is reached with its first letter.
+    EXPECT_EQ(menuTexts, (QStringList{QStringLiteral("&Programm"), QStringLiteral("  &Beenden"),
+                                      QStringLiteral("&Ergebnisse"), QStringLiteral("  &Speichern unter ... "),
+                                      QStringLiteral("  &gutefrage.net"), QStringLiteral("    &CSV"),
+                                      QStringLiteral("    &html"), QStringLiteral("&Hilfe"),
+                                      QStringLiteral("  &Über Tarnel")}));
 }
 
 TEST(MainWindowLayout, ResizingGrowsTheListsAndKeepsTheSourceControls)

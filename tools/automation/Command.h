@@ -13,9 +13,9 @@ enum class Source { Google, Bing, gutefrage };
 // Every button and menu item a script can click.
 enum class Clickable {
     Button1, Button2, Button3, Button4, Button5, Button6, btnRefresh,
-    Beenden1, bertrag1, Speichernunter1, CSV1, XLS1
+    Beenden1, bertrag1, Speichernunter1, CSV1, XLS1, berTarnel1
 };
-enum class Printable { Caption, Text, Lines, Grid, ListView, State, Errors, Progress };
+enum class Printable { Caption, Text, Lines, Grid, ListView, State, Errors, Progress, Status, About };
 
 struct SetCommand {
     TextControl control;
@@ -29,6 +29,10 @@ struct CheckCommand {
 };
 struct ClickCommand {
     Clickable target;
+};
+// Ctrl+Z in one of the four lists.
+struct UndoCommand {
+    TextControl control;
 };
 struct DialogSaveCommand {
     QString path;
@@ -52,6 +56,6 @@ struct BadCommand {
 };
 
 using Command = std::variant<NoCommand, BadCommand, SetCommand, PickCommand, CheckCommand, ClickCommand,
-    DialogSaveCommand, DialogCancelCommand, PrintCommand, ProgressCommand, QuitCommand>;
+    UndoCommand, DialogSaveCommand, DialogCancelCommand, PrintCommand, ProgressCommand, QuitCommand>;
 
 } // namespace tarnel::automation

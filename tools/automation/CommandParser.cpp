@@ -34,7 +34,7 @@ constexpr std::array<std::pair<QStringView, Source>, 3> sources{{
     {u"gutefrage", Source::gutefrage},
 }};
 
-constexpr std::array<std::pair<QStringView, Clickable>, 12> clickables{{
+constexpr std::array<std::pair<QStringView, Clickable>, 13> clickables{{
     {u"Button1", Clickable::Button1},
     {u"Button2", Clickable::Button2},
     {u"Button3", Clickable::Button3},
@@ -47,9 +47,10 @@ constexpr std::array<std::pair<QStringView, Clickable>, 12> clickables{{
     {u"Speichernunter1", Clickable::Speichernunter1},
     {u"CSV1", Clickable::CSV1},
     {u"XLS1", Clickable::XLS1},
+    {u"berTarnel1", Clickable::berTarnel1},
 }};
 
-constexpr std::array<std::pair<QStringView, Printable>, 8> printables { {
+constexpr std::array<std::pair<QStringView, Printable>, 10> printables { {
     { u"caption", Printable::Caption },
     { u"text", Printable::Text },
     { u"lines", Printable::Lines },
@@ -58,6 +59,8 @@ constexpr std::array<std::pair<QStringView, Printable>, 8> printables { {
     { u"state", Printable::State },
     { u"errors", Printable::Errors },
     { u"progress", Printable::Progress },
+    { u"status", Printable::Status },
+    { u"about", Printable::About },
 } };
 
 BadCommand bad(const QString& reason)
@@ -141,6 +144,17 @@ Command parseClick(QStringView rest)
     if (!target)
         return bad(QStringLiteral("click: unknown button or menu item ") + quoted(words[0]));
     return ClickCommand{*target};
+}
+
+Command parseUndo(QStringView rest)
+{
+    QList<QStringView> words;
+    if (const auto error = expectWords(u"undo", rest, 1, words))
+        return bad(*error);
+    const std::optional<TextControl> control = lookup(words[0], textControls);
+    if (!control || *control == TextControl::Projekte || *control == TextControl::Edit1)
+        return bad(QStringLiteral("undo: unknown list ") + quoted(words[0]));
+    return UndoCommand{*control};
 }
 
 Command parseDialog(QStringView rest, const QStringList& encodings)
@@ -231,6 +245,8 @@ Command ParseCommand(QStringView line, const QStringList& encodings)
         return parseCheck(rest);
     if (verb == u"click")
         return parseClick(rest);
+    if (verb == u"undo")
+        return parseUndo(rest);
     if (verb == u"dialog")
         return parseDialog(rest, encodings);
     if (verb == u"print")

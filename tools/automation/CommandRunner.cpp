@@ -46,7 +46,14 @@ CommandRunner::Reply CommandRunner::operator()(const SetCommand& command)
     switch (command.control) {
     case TextControl::Projekte: form_.Projekte.setEditText(command.text); break;
     case TextControl::Edit1: form_.rss_reader->Edit1.setText(command.text); break;
-    default: memo(command.control).setText(command.text); break;
+    default: {
+        // Typing is one user action, which Ctrl+Z takes back as a whole.
+        TextBoxModel& box = memo(command.control);
+        box.beginUndoStep();
+        box.setText(command.text);
+        box.endUndoStep();
+        break;
+    }
     }
     return {};
 }
@@ -89,6 +96,7 @@ CommandRunner::Reply CommandRunner::operator()(const ClickCommand& command)
         case Clickable::Speichernunter1: return {form_.Speichernunter1, &TForm1::Speichernunter1Click};
         case Clickable::CSV1: return {form_.CSV1, &TForm1::CSV1Click};
         case Clickable::XLS1: return {form_.XLS1, &TForm1::XLS1Click};
+        case Clickable::berTarnel1: return {form_.berTarnel1, &TForm1::berTarnel1Click};
         case Clickable::btnRefresh: break;
         }
         return {form_.rss_reader->btnRefresh, nullptr};
@@ -101,6 +109,12 @@ CommandRunner::Reply CommandRunner::operator()(const ClickCommand& command)
         form_.Run(target.handler);
     else
         form_.Run([this] { form_.rss_reader->btnRefreshClick(); });
+    return {};
+}
+
+CommandRunner::Reply CommandRunner::operator()(const UndoCommand& command)
+{
+    memo(command.control).undo();
     return {};
 }
 
@@ -131,6 +145,8 @@ CommandRunner::Reply CommandRunner::operator()(const PrintCommand& command)
     case Printable::Errors: return {PrintErrors(errors_.takeShown())};
     case Printable::Progress:
         return { PrintProgress(progress_) };
+    case Printable::Status: return {PrintStatus(form_.StatusBar1.text())};
+    case Printable::About: return {PrintAbout(form_.AboutText)};
     }
     return {};
 }

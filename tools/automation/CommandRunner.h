@@ -35,6 +35,7 @@ private:
     Reply operator()(const PickCommand& command);
     Reply operator()(const CheckCommand& command);
     Reply operator()(const ClickCommand& command);
+    Reply operator()(const UndoCommand& command);
     Reply operator()(const DialogSaveCommand& command);
     Reply operator()(const DialogCancelCommand& command);
     Reply operator()(const PrintCommand& command);

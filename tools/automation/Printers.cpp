@@ -28,6 +28,16 @@ QString PrintText(const QString& text)
     return line(u"text", EscapeValue(text));
 }
 
+QString PrintStatus(const QString& status)
+{
+    return line(u"status", EscapeValue(status));
+}
+
+QString PrintAbout(const QString& about)
+{
+    return line(u"about", EscapeValue(about));
+}
+
 QString PrintLines(const TextList& list)
 {
     const qsizetype count = list.Count();

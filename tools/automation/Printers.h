@@ -17,6 +17,9 @@ namespace tarnel::automation {
 
 QString PrintCaption(const QString& caption);
 QString PrintText(const QString& text);
+QString PrintStatus(const QString& status);
+// The about box's text; empty before "Über Tarnel" was clicked.
+QString PrintAbout(const QString& about);
 // Read through the list's own Count and Line, as the program reads it.
 QString PrintLines(const TextList& list);
 QString PrintGrid(const StringGridModel& grid);

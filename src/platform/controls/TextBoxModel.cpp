@@ -1,7 +1,9 @@
 #include "platform/controls/TextBoxModel.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
+#include <utility>
 
 namespace tarnel {
 
@@ -21,6 +23,11 @@ void indexBreaks(const QString& text, qsizetype from, std::vector<qsizetype>& st
         }
     }
 }
+
+// A list can hold a million lines: the undo steps of one box keep at most this many
+// texts and, beyond the newest one, at most this many characters together.
+constexpr size_t MaxUndoSteps = 16;
+constexpr qsizetype MaxUndoCharacters = 32 * 1024 * 1024;
 
 // The box is a Windows edit control at heart: its text cannot hold a NUL, which ends
 // any text given to it.
@@ -133,6 +140,44 @@ void TextBoxModel::setScrollBars(ScrollBars scrollBars)
         return;
     scrollBars_ = scrollBars;
     notify();
+}
+
+void TextBoxModel::beginUndoStep()
+{
+    if (openSteps_++ > 0)
+        return;
+    stepText_ = text_;
+    stepRevision_ = revision_;
+}
+
+void TextBoxModel::endUndoStep()
+{
+    if (openSteps_ == 0 || --openSteps_ > 0)
+        return;
+    QString before = std::exchange(stepText_, QString());
+    if (revision_ == stepRevision_ || before == text_)
+        return;
+    undoSteps_.push_back(std::move(before));
+    qsizetype kept = 0;
+    size_t keep = 0;
+    for (auto it = undoSteps_.rbegin(); it != undoSteps_.rend(); ++it, ++keep) {
+        kept += it->size();
+        if (keep == MaxUndoSteps || (keep > 0 && kept > MaxUndoCharacters))
+            break;
+    }
+    undoSteps_.erase(undoSteps_.begin(), undoSteps_.end() - static_cast<std::ptrdiff_t>(keep));
+}
+
+void TextBoxModel::undo()
+{
+    // A step equal to the text undoes nothing the user could see; it is passed over.
+    while (!undoSteps_.empty() && undoSteps_.back() == text_)
+        undoSteps_.pop_back();
+    if (undoSteps_.empty())
+        return;
+    QString before = std::move(undoSteps_.back());
+    undoSteps_.pop_back();
+    setText(before);
 }
 
 void TextBoxModel::textChanged()

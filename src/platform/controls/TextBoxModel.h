@@ -44,6 +44,17 @@ public:
     // Counts every change of the text, so that a view can tell its own echo apart.
     quint64 revision() const { return revision_; }
 
+    // Undo, one step per user action: a step keeps the whole text the box had before a
+    // click's handler or a typed change altered it, however many changes the action
+    // made. Steps bracket; only the outermost bracket counts. The kept texts are
+    // shared, so opening a step copies nothing.
+    void beginUndoStep();
+    void endUndoStep();
+    // Brings back the text of the last step that differs from the current text.
+    void undo();
+    bool canUndo() const { return !undoSteps_.empty(); }
+    void clearUndo() { undoSteps_.clear(); }
+
 private:
     void ensureIndex() const;
     void textChanged();
@@ -55,6 +66,12 @@ private:
     // included; valid while indexValid_.
     mutable std::vector<qsizetype> pieceStarts_;
     mutable bool indexValid_ = false;
+
+    // The texts before the last user actions, oldest first.
+    std::vector<QString> undoSteps_;
+    int openSteps_ = 0;
+    QString stepText_;
+    quint64 stepRevision_ = 0;
 };
 
 } // namespace tarnel

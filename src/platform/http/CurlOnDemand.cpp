@@ -28,7 +28,7 @@ constexpr const char* LibcurlSoname = "libcurl.so.4";
     X(curl_easy_getinfo) X(curl_easy_strerror) X(curl_getdate) X(curl_slist_append)    \
     X(curl_slist_free_all) X(curl_multi_init) X(curl_multi_cleanup)                    \
     X(curl_multi_setopt) X(curl_multi_add_handle) X(curl_multi_remove_handle)          \
-    X(curl_multi_perform) X(curl_multi_poll) X(curl_multi_info_read)
+    X(curl_multi_perform) X(curl_multi_poll) X(curl_multi_info_read) X(curl_version_info)
 
 // The real functions inside libcurl, by the names and types of curl.h.
 struct Libcurl {
@@ -201,6 +201,11 @@ CURLMcode curl_multi_poll(CURLM* multi, curl_waitfd* extra, unsigned int extraCo
 CURLMsg* curl_multi_info_read(CURLM* multi, int* queued)
 {
     return Call<&Libcurl::curl_multi_info_read>(static_cast<CURLMsg*>(nullptr), multi, queued);
+}
+
+curl_version_info_data* curl_version_info(CURLversion stamp)
+{
+    return Call<&Libcurl::curl_version_info>(static_cast<curl_version_info_data*>(nullptr), stamp);
 }
 
 } // extern "C"

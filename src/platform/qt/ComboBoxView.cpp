@@ -12,6 +12,10 @@ ComboBoxView::ComboBoxView(ComboBoxModel& model, QComboBox& combo)
     combo_.setEditable(true);
     // Return must not add the typed text to the list: only the program fills it.
     combo_.setInsertPolicy(QComboBox::NoInsert);
+    // The box takes exactly what the user typed. Its completer would complete "be" to a
+    // listed "beta", ignoring case, and make Return pick a listed name that differs
+    // only in case.
+    combo_.setCompleter(nullptr);
     deferred_->watch(model_);
     connect(&combo_, &QComboBox::editTextChanged, this, &ComboBoxView::takeUserText);
     deferred_->refreshNow();

@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 #include "platform/qt/ComboBoxView.h"
 #include "platform/qt/DeferredRefresh.h"
+#include "platform/qt/ProgramIcon.h"
 #include "platform/qt/StringGridView.h"
 #include "platform/qt/TextBoxView.h"
 #include "platform/qt/WindowFont.h"
@@ -11,10 +12,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -44,6 +49,13 @@ Widget* named(Widget* widget, const char* name)
     return widget;
 }
 
+// A menu caption as the menu shows it: its first letter is the one that Alt (or, in
+// an open menu, the letter alone) picks it by; an ampersand of its own shows as one.
+QString withMnemonic(QString caption)
+{
+    return u'&' + caption.replace(u'&', QStringLiteral("&&"));
+}
+
 } // namespace
 
 MainWindow::MainWindow(TForm1& form, QWidget* parent)
@@ -58,6 +70,8 @@ MainWindow::MainWindow(TForm1& form, QWidget* parent)
     buildResults(*pages->widget(1));
     buildScratch(*pages->widget(2));
     buildMenus();
+    buildStatusBar();
+    setWindowIcon(ProgramIcon());
 
     controls_->watch(form_.Form1);
     refreshers_.push_back([this] { setWindowTitle(form_.Form1.caption()); });
@@ -65,7 +79,8 @@ MainWindow::MainWindow(TForm1& form, QWidget* parent)
     applyBusyCursor();
     controls_->refreshNow();
 
-    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    // The status bar adds to the client area; the pages keep their size.
+    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 }
 
 MainWindow::~MainWindow()
@@ -104,8 +119,9 @@ QTabWidget* MainWindow::buildPageControl(PageControlModel& model, const char* na
 void MainWindow::buildSources(QWidget& page)
 {
     TForm1& f = form_;
-    auto button = [&](ButtonModel& model, const char* name, void (TForm1::*handler)()) {
+    auto button = [&](ButtonModel& model, const char* name, void (TForm1::*handler)(), const QString& tip) {
         auto* widget = named(new QPushButton(&page), name);
+        widget->setToolTip(tip);
         controls_->watch(model);
         refreshers_.push_back([widget, &model] {
             widget->setText(model.caption());
@@ -142,17 +158,36 @@ void MainWindow::buildSources(QWidget& page)
     new ComboBoxView(f.Projekte, *projekte);
     QWidget* memo1 = memo(f.Memo1, "Memo1");
     QWidget* memo2 = memo(f.Memo2, "Memo2");
-    QWidget* button1 = button(f.Button1, "Button1", &TForm1::Button1Click);
-    QWidget* button2 = button(f.Button2, "Button2", &TForm1::Button2Click);
-    QWidget* button3 = button(f.Button3, "Button3", &TForm1::Button3Click);
-    QWidget* button4 = button(f.Button4, "Button4", &TForm1::Button4Click);
-    QWidget* button5 = button(f.Button5, "Button5", &TForm1::Button5Click);
+    QWidget* button1 = button(f.Button1, "Button1", &TForm1::Button1Click,
+                              QStringLiteral("Holt zu jedem Keyword der Liste die Suchvorschläge der gewählten "
+                                             "Quelle und speichert sie zum Projekt."));
+    QWidget* button2 = button(f.Button2, "Button2", &TForm1::Button2Click,
+                              QStringLiteral("Speichert die Keywords unter dem Projektnamen oben links."));
+    QWidget* button3 = button(f.Button3, "Button3", &TForm1::Button3Click,
+                              QStringLiteral("Lädt die gespeicherten Keywords des Projekts in die Liste."));
+    QWidget* button4 = button(f.Button4, "Button4", &TForm1::Button4Click,
+                              QStringLiteral("Leert die Keyword-Liste und die Arbeitsliste; "
+                                             "Strg+Z in einer Liste holt ihren Inhalt zurück."));
+    QWidget* button5 = button(f.Button5, "Button5", &TForm1::Button5Click,
+                              QStringLiteral("Verbindet jedes Keyword mit den Fragewörtern aus fragen.txt und holt "
+                                             "die Vorschläge (Google), oder sammelt die neuen Fragen zu den "
+                                             "Keywords (%1). Mit Bing nicht verfügbar.")
+                                  .arg(f.settings().questionSiteLabel));
     auto* frame = named(new QGroupBox(&page), "RadioGroup1");
+    // The title sits in the frame's top line, as the frame's place was drawn for, so it
+    // keeps clear of the first source button; the toolkit's own style puts it above a
+    // frame line that would run right along that button's top.
+    frame->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; }"));
     controls_->watch(f.RadioGroup1);
     refreshers_.push_back([frame, &f] { frame->setTitle(f.RadioGroup1.caption()); });
     QWidget* google = radio(f.Google, "Google");
     QWidget* bing = radio(f.Bing, "Bing");
-    QWidget* button6 = button(f.Button6, "Button6", &TForm1::Button6Click);
+    QWidget* button6 = button(f.Button6, "Button6", &TForm1::Button6Click,
+                              QStringLiteral("Verbindet jedes Keyword mit den Städten aus staedte.txt und holt die "
+                                             "Vorschläge, oder sammelt die neuen Fragen zu den Städten (%1).")
+                                  .arg(f.settings().questionSiteLabel));
     QWidget* gutefrage = radio(f.gutefrage, "gutefrage");
 
     QWidget* const chain[] = {projekte, memo1,   memo2,  button1, button2, button3,  button4,
@@ -215,12 +250,13 @@ void MainWindow::buildScratch(QWidget& page)
 }
 
 QAction* MainWindow::addMenuAction(QMenu& menu, const CaptionedModel& model, const char* name,
-                                   void (TForm1::*handler)())
+                                   void (TForm1::*handler)(), const QKeySequence& shortcut)
 {
-    QAction* action = named(menu.addAction(model.caption()), name);
+    QAction* action = named(menu.addAction(withMnemonic(model.caption())), name);
+    action->setShortcut(shortcut);
     controls_->watch(model);
     refreshers_.push_back([action, &model] {
-        action->setText(model.caption());
+        action->setText(withMnemonic(model.caption()));
         action->setEnabled(model.enabled());
     });
     connect(action, &QAction::triggered, this, [this, handler] { form_.Run(handler); });
@@ -233,22 +269,56 @@ void MainWindow::buildMenus()
         auto* menu = named(new QMenu(parent), name);
         controls_->watch(model);
         refreshers_.push_back([menu, &model] {
-            menu->setTitle(model.caption());
+            menu->setTitle(withMnemonic(model.caption()));
             menu->setEnabled(model.enabled());
         });
         return menu;
     };
     QMenu* program = submenu(menuBar(), form_.Programm1, "Programm1");
     menuBar()->addMenu(program);
-    addMenuAction(*program, form_.Beenden1, "Beenden1", &TForm1::Beenden1Click);
+    addMenuAction(*program, form_.Beenden1, "Beenden1", &TForm1::Beenden1Click, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* results = submenu(menuBar(), form_.Ergebnisse1, "Ergebnisse1");
     menuBar()->addMenu(results);
-    addMenuAction(*results, form_.Speichernunter1, "Speichernunter1", &TForm1::Speichernunter1Click);
+    addMenuAction(*results, form_.Speichernunter1, "Speichernunter1", &TForm1::Speichernunter1Click,
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     QMenu* exports = submenu(results, form_.Export1, "Export1");
     results->addMenu(exports);
     addMenuAction(*exports, form_.CSV1, "CSV1", &TForm1::CSV1Click);
     addMenuAction(*exports, form_.XLS1, "XLS1", &TForm1::XLS1Click);
+
+    QMenu* help = submenu(menuBar(), form_.Hilfe1, "Hilfe1");
+    menuBar()->addMenu(help);
+    QAction* about = addMenuAction(*help, form_.berTarnel1, "berTarnel1", &TForm1::berTarnel1Click);
+    connect(about, &QAction::triggered, this, [this] {
+        QMessageBox box(QMessageBox::NoIcon, form_.berTarnel1.caption(), form_.AboutText, QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("AboutBox"));
+        box.setIconPixmap(windowIcon().pixmap(64, 64));
+        box.exec();
+    });
+
+    // F10 opens the first menu, as in the desktops' own programs.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        const QList<QAction*> menus = menuBar()->actions();
+        if (!menus.isEmpty())
+            menuBar()->setActiveAction(menus.constFirst());
+    });
+}
+
+void MainWindow::buildStatusBar()
+{
+    // A label rather than the bar's own message, which a menu's hints would wipe.
+    auto* text = named(new QLabel(statusBar()), "StatusBar1");
+    // A long path is cut off at the window's edge instead of widening the window; the
+    // tooltip shows it whole.
+    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addWidget(text, 1);
+    controls_->watch(form_.StatusBar1);
+    refreshers_.push_back([text, this] {
+        text->setText(form_.StatusBar1.text());
+        text->setToolTip(form_.StatusBar1.text());
+    });
 }
 
 void MainWindow::refreshControls()

@@ -2,6 +2,7 @@
 
 #include "platform/controls/SimpleControls.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 
 #include <functional>
@@ -36,9 +37,11 @@ private:
     void buildResults(QWidget& page);
     void buildScratch(QWidget& page);
     void buildMenus();
+    void buildStatusBar();
     QTabWidget* buildPageControl(PageControlModel& model, const char* name, std::initializer_list<const char*> pageNames,
                                  QWidget* parent);
-    QAction* addMenuAction(QMenu& menu, const CaptionedModel& model, const char* name, void (TForm1::*handler)());
+    QAction* addMenuAction(QMenu& menu, const CaptionedModel& model, const char* name, void (TForm1::*handler)(),
+                           const QKeySequence& shortcut = {});
     void refreshControls();
     void applyBusyCursor();
 

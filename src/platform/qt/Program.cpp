@@ -3,6 +3,7 @@
 #include "app/AppDir.h"
 #include "app/Unit1.h"
 #include "platform/qt/MainWindow.h"
+#include "platform/qt/ProgramIcon.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -17,6 +18,9 @@ Program::Program()
     // box buttons) do too, where the translation is installed.
     if (dialogTexts_.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&dialogTexts_);
+
+    // Every window of the program, the dialogs too, carries its icon.
+    QApplication::setWindowIcon(ProgramIcon());
 
     const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     form_ = std::make_unique<TForm1>(

@@ -2,6 +2,7 @@
 
 #include "platform/qt/DeferredRefresh.h"
 
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
@@ -34,7 +35,22 @@ TextBoxView::TextBoxView(TextBoxModel& model, QPlainTextEdit& editor)
     editor_.setTabChangesFocus(true);
     deferred_->watch(model_);
     connect(&editor_, &QPlainTextEdit::textChanged, this, &TextBoxView::takeUserEdit);
+    editor_.installEventFilter(this);
     deferred_->refreshNow();
+}
+
+bool TextBoxView::eventFilter(QObject* watched, QEvent* event)
+{
+    // Ctrl+Z first undoes the typing the editor knows of, then the model's steps: the
+    // lists a click replaced, and typing from before that.
+    if (watched == &editor_ && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo) && !editor_.document()->isUndoAvailable()
+        && model_.canUndo()) {
+        model_.undo();
+        deferred_->refreshNow();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TextBoxView::refresh()
@@ -45,6 +61,7 @@ void TextBoxView::refresh()
     applying_ = true;
     editor_.setPlainText(ToEditorText(model_.text()));
     applying_ = false;
+    typing_ = false;
     shownRevision_ = model_.revision();
     everShown_ = true;
 }
@@ -63,7 +80,15 @@ void TextBoxView::takeUserEdit()
     if (applying_)
         return;
     // The raw text keeps non-breaking spaces, which toPlainText() would turn into blanks.
-    model_.setText(FromEditorText(editor_.document()->toRawText()));
+    const QString text = FromEditorText(editor_.document()->toRawText());
+    if (typing_) {
+        model_.setText(text);
+    } else {
+        model_.beginUndoStep();
+        model_.setText(text);
+        model_.endUndoStep();
+        typing_ = true;
+    }
     shownRevision_ = model_.revision();
 }
 

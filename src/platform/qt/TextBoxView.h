@@ -26,6 +26,9 @@ public:
     // Shows what changed since the last refresh.
     void refresh();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void applyScrollBars();
     void takeUserEdit();
@@ -36,6 +39,10 @@ private:
     quint64 shownRevision_ = 0;
     bool everShown_ = false;
     bool applying_ = false;
+    // The editor's own undo covers the typing since the box last showed a text of the
+    // model's; the first typed change after that opens an undo step of the model, so
+    // that Ctrl+Z reaches the text from before the typing and before earlier clicks.
+    bool typing_ = false;
 };
 
 } // namespace tarnel
