@@ -1,4 +1,5 @@
-# Everything `cmake --install` puts on a machine, in one place.
+# Everything `cmake --install` and the Debian package (`cpack -G DEB`) put on a
+# machine, in one place.
 include(GNUInstallDirs)
 
 # An installed copy keeps its data in the per-user data folder, never beside itself in
@@ -16,7 +17,31 @@ if(TARNEL_GUI)
   install(FILES "${PROJECT_SOURCE_DIR}/data/tarnel.svg"
           DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 endif()
+# Debian's place for a package's licence.
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/tarnel" RENAME copyright)
 
 # The headless driver serves tests and scripts: installed only on request
-# (`cmake --install BUILD --component driver`), never by default.
+# (`cmake --install BUILD --component driver`), never by default or into the package.
 install(TARGETS tarnel-automation RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT driver EXCLUDE_FROM_ALL)
+
+# The Debian package: `cpack -G DEB` in a build folder makes tarnel_<version>_<arch>.deb.
+set(CPACK_PACKAGE_NAME tarnel)
+set(CPACK_PACKAGE_VENDOR "Die Tarnel-Entwickler")
+set(CPACK_PACKAGE_CONTACT "Die Tarnel-Entwickler")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Fragt für jede Phrase einer Keyword-Liste die Suchvorschläge von Google oder Bing ab, \
+sammelt sie je Projekt ohne Dubletten, liest neue Fragen je Keyword aus einem Feed und \
+exportiert die Ergebnisse als CSV und HTML. Deutsche Bedienoberfläche.")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# Qt and libxml2 are found by dpkg-shlibdeps in the executable. libcurl is opened at
+# run time by its soname libcurl.so.4, which dpkg-shlibdeps cannot see.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4")
+# The German texts of the toolkit's own dialogs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+include(CPack)
