@@ -30,9 +30,9 @@ set(CPACK_PACKAGE_VENDOR "Die Tarnel-Entwickler")
 set(CPACK_PACKAGE_CONTACT "Die Tarnel-Entwickler")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Fragt für jede Phrase einer Keyword-Liste die Suchvorschläge von Google oder Bing ab, \
-sammelt sie je Projekt ohne Dubletten, liest neue Fragen je Keyword aus einem Feed und \
-exportiert die Ergebnisse als CSV und HTML. Deutsche Bedienoberfläche.")
+    "Fragt für jede Phrase einer Keyword-Liste die Suchvorschläge von Google oder Bing
+ab, sammelt sie je Projekt ohne Dubletten, liest neue Fragen je Keyword aus einem
+Feed und exportiert die Ergebnisse als CSV und HTML. Deutsche Bedienoberfläche.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
