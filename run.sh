@@ -5,4 +5,4 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/scripts/install-deps.sh"
 cmake --preset release -S "$here" >/dev/null
 cmake --build "$here/build/release" --target tarnel
-exec "$here/build/release/src/app/tarnel" "$@"
+exec "$here/build/release/src/tarnel" "$@"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need, and
+# Installs the Debian packages the build, the tests, the benchmarks and the Debian
+# package (dpkg-shlibdeps and file find its library dependencies) need, and
 # returns at once when every one of them is already there.
 set -euo pipefail
 
@@ -9,6 +10,7 @@ packages=(
   libcurl4-openssl-dev libxml2-dev libxml2-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 openssl curl fonts-dejavu-core
+  dpkg-dev file
 )
 if [ "${1:-}" = "--tests" ]; then
   # Headless Chromium shows an exported HTML table the way a browser does.

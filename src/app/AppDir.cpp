@@ -4,6 +4,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#ifndef TARNEL_INSTALLED_MARKER
+#error "TARNEL_INSTALLED_MARKER names the installed copy's marker file (set by the build)"
+#endif
+
 namespace tarnel {
 
 QString WithTrailingSeparator(QString folder)
@@ -15,14 +19,28 @@ QString WithTrailingSeparator(QString folder)
     return folder;
 }
 
+QString InstalledMarker()
+{
+    return QStringLiteral(TARNEL_INSTALLED_MARKER);
+}
+
+QString UserDataFolder()
+{
+    // Not AppDataLocation: that is named after the running executable, so the program
+    // and the driver would keep their data in different folders.
+    return WithTrailingSeparator(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tarnel"));
+}
+
 QString ResolveAppDir(const QString& executableFolder)
 {
     const QFileInfo folder(executableFolder);
-    if (folder.isDir() && folder.isWritable())
+    const bool installed = QFileInfo::exists(executableFolder + u'/' + InstalledMarker());
+    if (!installed && folder.isDir() && folder.isWritable())
         return WithTrailingSeparator(folder.absoluteFilePath());
-    const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString userFolder = UserDataFolder();
     QDir().mkpath(userFolder);
-    return WithTrailingSeparator(userFolder);
+    return userFolder;
 }
 
 } // namespace tarnel

@@ -1,0 +1,52 @@
+# Everything `cmake --install` and the Debian package (`cpack -G DEB`) put on a
+# machine, in one place.
+include(GNUInstallDirs)
+
+# An installed copy keeps its data in the per-user data folder, never beside itself in
+# a bin folder, even a writable one. It recognises itself by this marker, which only
+# the installation writes; a copy run from its build folder has none and keeps its
+# data beside its executable.
+file(RELATIVE_PATH marker_from_bin "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_DATADIR}/tarnel/installed")
+target_compile_definitions(tarnel_app PRIVATE TARNEL_INSTALLED_MARKER="${marker_from_bin}")
+install(FILES "${PROJECT_SOURCE_DIR}/data/installed" DESTINATION "${CMAKE_INSTALL_DATADIR}/tarnel")
+
+if(TARNEL_GUI)
+  install(TARGETS tarnel RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  # The desktop entry and its icon put the program into the desktop's menu.
+  install(FILES "${PROJECT_SOURCE_DIR}/data/tarnel.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+  install(FILES "${PROJECT_SOURCE_DIR}/data/tarnel.svg"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+  # Renderings of the same icon for desktops that do not scale SVG.
+  foreach(size ${TARNEL_ICON_SIZES})
+    install(FILES "${PROJECT_SOURCE_DIR}/data/icons/tarnel-${size}.png"
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps" RENAME tarnel.png)
+  endforeach()
+endif()
+# Debian's place for a package's licence.
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/tarnel" RENAME copyright)
+
+# The headless driver serves tests and scripts: installed only on request
+# (`cmake --install BUILD --component driver`), never by default or into the package.
+install(TARGETS tarnel-automation RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT driver EXCLUDE_FROM_ALL)
+
+# The Debian package: `cpack -G DEB` in a build folder makes tarnel_<version>_<arch>.deb.
+set(CPACK_PACKAGE_NAME tarnel)
+set(CPACK_PACKAGE_VENDOR "Die Tarnel-Entwickler")
+set(CPACK_PACKAGE_CONTACT "Die Tarnel-Entwickler")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Fragt für jede Phrase einer Keyword-Liste die Suchvorschläge von Google oder Bing
+ab, sammelt sie je Projekt ohne Dubletten, liest neue Fragen je Keyword aus einem
+Feed und exportiert die Ergebnisse als CSV und HTML. Deutsche Bedienoberfläche.")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# Qt and libxml2 are found by dpkg-shlibdeps in the executable. libcurl is opened at
+# run time by its soname libcurl.so.4, which dpkg-shlibdeps cannot see.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4")
+# The German texts of the toolkit's own dialogs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+include(CPack)

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder's install rules (cpack -G DEB) and
+# inspects it: its name, the dependencies it declares, the files it holds, and that
+# the packaged program starts and keeps its data in the per-user data folder.
+# Usage: check_deb.sh BUILD_FOLDER
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+work="$(mktemp -d)"
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failed=0
+fail() {
+  echo "FAIL: $*" >&2
+  failed=1
+}
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 || {
+  cat "$work/cpack.log" >&2
+  echo "FAIL: cpack -G DEB" >&2
+  exit 1
+}
+shopt -s nullglob
+debs=("$work/out"/*.deb)
+[ ${#debs[@]} -eq 1 ] || { echo "FAIL: expected one .deb, found: ${debs[*]}" >&2; exit 1; }
+deb="${debs[0]}"
+arch="$(dpkg --print-architecture)"
+[[ "$(basename "$deb")" =~ ^tarnel_[0-9][0-9.]*_${arch}\.deb$ ]] || fail "package name $(basename "$deb")"
+
+# Control fields: the libraries the program links, and libcurl, which it opens at run
+# time and which dpkg-shlibdeps therefore cannot find.
+info="$(dpkg-deb -I "$deb")"
+echo "$info"
+grep -q '^ Package: tarnel$' <<<"$info" || fail "Package field"
+depends="$(sed -n 's/^ Depends: //p' <<<"$info")"
+for lib in libcurl4 libqt6core6 libqt6gui6 libqt6widgets6 libxml2 libc6; do
+  [[ ", $depends," =~ ,\ $lib[\ ,] ]] || fail "Depends lacks $lib: $depends"
+done
+
+# Contents: the program, its menu entry, icon, licence and install marker; no driver,
+# test or build files.
+contents="$(dpkg-deb -c "$deb" | awk '{print $6}')"
+echo "$contents"
+for file in ./usr/bin/tarnel ./usr/share/applications/tarnel.desktop \
+  ./usr/share/icons/hicolor/scalable/apps/tarnel.svg ./usr/share/doc/tarnel/copyright \
+  ./usr/share/tarnel/installed; do
+  grep -qxF "$file" <<<"$contents" || fail "missing $file"
+done
+unwanted="$(grep -E '/bin/.|\.(a|h|o|cmake)$|tests_|automation' <<<"$contents" | grep -vxF ./usr/bin/tarnel || true)"
+[ -z "$unwanted" ] || fail "files that do not belong in the package: $unwanted"
+
+# The menu entry must start the packaged program and show the packaged icon.
+dpkg-deb -x "$deb" "$work/root"
+entry="$work/root/usr/share/applications/tarnel.desktop"
+exec_name="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")"
+icon_name="$(sed -n 's/^Icon=//p' "$entry")"
+[ -x "$work/root/usr/bin/$exec_name" ] || fail "Exec=$exec_name is not a packaged program"
+[ -f "$work/root/usr/share/icons/hicolor/scalable/apps/$icon_name.svg" ] || fail "Icon=$icon_name is not packaged"
+
+# An installed copy keeps its data in the per-user data folder, even when its bin
+# folder can be written (as the unpacked one can).
+mkdir -p "$work/home"
+HOME="$work/home" XDG_DATA_HOME="" QT_QPA_PLATFORM=offscreen "$work/root/usr/bin/tarnel" \
+  >"$work/program.log" 2>&1 </dev/null &
+pid=$!
+data="$work/home/.local/share/tarnel"
+for _ in $(seq 300); do
+  [ -f "$data/fragen.txt" ] && [ -d "$data/projekte" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -TERM "$pid"
+  wait "$pid" 2>/dev/null || true
+else
+  fail "the packaged program ended at start: $(cat "$work/program.log")"
+fi
+pid=""
+[ -f "$data/fragen.txt" ] && [ -d "$data/projekte" ] || fail "no data in $data"
+leftovers="$(ls -A "$work/root/usr/bin" | grep -vxF tarnel || true)"
+[ -z "$leftovers" ] || fail "data beside the installed program: $leftovers"
+
+exit $failed
