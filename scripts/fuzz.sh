@@ -28,9 +28,10 @@ for corpus in "$here"/fuzz/corpus/*/; do
   # current folder.
   if (cd "$work" && "$build/fuzz/fuzz_$name" "$work/$name" -max_total_time="$seconds" -timeout=25 \
       -jobs=1 -print_final_stats=1 -artifact_prefix="$crashes/" >/dev/null 2>&1); then
-    grep -E '^#[0-9]+ +DONE' "$work/fuzz-0.log" || true
+    grep -E '^#[0-9]+[[:space:]]+DONE' "$work/fuzz-0.log" || true
   else
-    cat "$work/fuzz-0.log"
+    # The broken rule, the stack and the saved input, without the progress lines.
+    grep -v -E '^#[0-9]+[[:space:]]' "$work/fuzz-0.log" | tail -n 80
     failed+=("$name")
   fi
   rm -f "$work/fuzz-0.log"
