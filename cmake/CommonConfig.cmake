@@ -20,6 +20,11 @@ if(TARNEL_SANITIZE)
   target_compile_options(tarnel_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tarnel_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(TARNEL_FUZZ)
+  # Coverage for libFuzzer in every library; the fuzz targets add libFuzzer itself.
+  target_compile_options(tarnel_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tarnel_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # One static library per source folder; every .cpp and .h below it belongs to it,
 # except the window layer platform/qt, which is a library of its own.

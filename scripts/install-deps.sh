@@ -13,8 +13,9 @@ packages=(
   dpkg-dev file
 )
 if [ "${1:-}" = "--tests" ]; then
-  # Headless Chromium shows an exported HTML table the way a browser does.
-  packages+=(chromium)
+  # Headless Chromium shows an exported HTML table the way a browser does; clang and
+  # its runtime libraries build the libFuzzer targets.
+  packages+=(chromium clang libclang-rt-14-dev)
 fi
 
 missing=()

@@ -135,8 +135,10 @@ QByteArray encodeWithSubstitutes(QStringView text)
     bytes.reserve(composed.size());
     forEachCodePoint(composed, [&](char32_t c) {
         // What is left of a diacritic after composing belongs to the letter before it,
-        // which already stands as its base letter.
-        if (!bytes.isEmpty() && isMark(c))
+        // which already stands as its base letter. After a line break it has no letter:
+        // it is unknown, as at the start of a text, so a line is written alike alone and
+        // inside a list.
+        if (!bytes.isEmpty() && bytes.back() != '\r' && bytes.back() != '\n' && isMark(c))
             return;
         const uchar byte = bestFit(c);
         bytes.append(byte != 0 || c == 0 ? static_cast<char>(byte) : '?');

@@ -55,6 +55,8 @@ TEST(Windows1252, DecomposedLettersAreComposedBeforeTheyAreWritten)
     EXPECT_EQ(EncodeWindows1252(u"Suchvorschla\u0308ge"_s), QByteArray("Suchvorschl\xE4ge"));
     EXPECT_EQ(EncodeWindows1252(u"q\u0303 e\u0301\u0301"_s), QByteArray("q \xE9"));
     EXPECT_EQ(EncodeWindows1252(u"\u0301a"_s), QByteArray("?a"));
+    // A line keeps its unknown diacritic inside a list as it does alone.
+    EXPECT_EQ(EncodeWindows1252(u"x\r\n\u0301a\r\u0308\n\uFE0A"_s), QByteArray("x\r\n?a\r?\n?"));
 }
 
 TEST(Windows1252, ASurrogatePairIsOneCharacterAndALoneSurrogateIsUnknown)
