@@ -64,6 +64,8 @@ private:
     http::CookieStore cookies_;
     // The last answer asked to close its connection: the next request opens a new one.
     bool freshConnectionNext_ = false;
+    // Host and port of the open connection; a request elsewhere closes it first.
+    QByteArray connectedTo_;
     char errorText_[CURL_ERROR_SIZE] = {};
 };
 
@@ -71,13 +73,23 @@ HttpClient::Impl::Impl(Options options)
     : options_(std::move(options))
 { }
 
-void HttpClient::Impl::setUp()
+namespace {
+
+// The multi handle keeps the open connection between requests, at most one.
+http::CurlMulti NewConnectionCache()
 {
     http::CurlMulti multi = http::NewCurlMulti();
-    curl_ = http::NewCurlEasy();
-    // One connection at a time: opening one to another host closes the old one.
     if (curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, 1L) != CURLM_OK)
         throw AppError(QStringLiteral("Die HTTP-Verbindung ließ sich nicht einrichten."));
+    return multi;
+}
+
+} // namespace
+
+void HttpClient::Impl::setUp()
+{
+    http::CurlMulti multi = NewConnectionCache();
+    curl_ = http::NewCurlEasy();
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_ERRORBUFFER, errorText_);
     set(CURLOPT_PROTOCOLS_STR, "http");
@@ -89,7 +101,6 @@ void HttpClient::Impl::setUp()
     // The body is returned as it came: no content coding is offered or undone.
     set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
     set(CURLOPT_HTTPGET, 1L);
-    // One connection at a time: opening one to another host closes the old one.
     set(CURLOPT_MAXCONNECTS, 1L);
     set(CURLOPT_CONNECTTIMEOUT_MS, long(options_.connectTimeoutMs));
     set(CURLOPT_TIMEOUT_MS, long(options_.totalTimeoutMs));
@@ -107,6 +118,13 @@ QString HttpClient::Impl::get(const HostAddress& address, const QString& request
     const http::WireRequest request = http::MakeWireRequest(address, requestTarget);
     if (!multi_)
         setUp();
+    // One connection at a time: a request to another host or port closes the open one.
+    // libcurl's own limit of one cached connection does not say which of two it keeps
+    // when both were last used within the same millisecond.
+    const QByteArray origin = request.host + ':' + QByteArray::number(request.port);
+    if (!connectedTo_.isEmpty() && connectedTo_ != origin)
+        multi_ = NewConnectionCache();
+    connectedTo_ = origin;
     cookies_.removeExpired(QDateTime::currentSecsSinceEpoch());
 
     http::CurlList headers;

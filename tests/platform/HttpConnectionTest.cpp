@@ -176,7 +176,9 @@ TEST_P(Timeouts, EndTheFetch)
     QElapsedTimer timer;
     timer.start();
     EXPECT_THROW(client.Get(server.address(), QStringLiteral("/a")), AppError);
-    EXPECT_LT(timer.elapsed(), 6000);
+    // Far below the 30 s whole-request limit. libcurl judges a stall by the speed of the
+    // last few seconds, so bytes that came before it delay the verdict by up to 5 s.
+    EXPECT_LT(timer.elapsed(), 10'000);
     EXPECT_EQ(client.Get(server.address(), QStringLiteral("/b")), QStringLiteral("next"));
     EXPECT_EQ(server.requests().size(), 2);
 }
