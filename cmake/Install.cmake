@@ -4,10 +4,8 @@ include(GNUInstallDirs)
 
 # An installed copy keeps its data in the per-user data folder, never beside itself in
 # a bin folder, even a writable one. It recognises itself by this marker, which only
-# the installation writes; a copy run from its build folder has none and keeps its
-# data beside its executable.
-file(RELATIVE_PATH marker_from_bin "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_DATADIR}/tarnel/installed")
-target_compile_definitions(tarnel_app PRIVATE TARNEL_INSTALLED_MARKER="${marker_from_bin}")
+# the installation writes (src/CMakeLists.txt tells the program where it lies); a copy
+# run from its build folder has none and keeps its data beside its executable.
 install(FILES "${PROJECT_SOURCE_DIR}/data/installed" DESTINATION "${CMAKE_INSTALL_DATADIR}/tarnel")
 
 if(TARNEL_GUI)

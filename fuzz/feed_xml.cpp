@@ -7,6 +7,7 @@
 #include "feeds/rssreader.h"
 #include "platform/AppError.h"
 
+#include <QList>
 #include <QRegularExpression>
 
 #include <cstddef>
@@ -47,12 +48,16 @@ bool isPlainAscii(const QByteArray& bytes)
     return !bytes.isEmpty() && !bytes.toLower().contains("encoding");
 }
 
-// Line `number` (from 1) of the text, with CR LF, CR and LF each ending a line.
+// Line `number` (from 1) of the text up to its first CR: a line ends at a line feed,
+// as the parser counts the lines it reports, and a lone CR ends no line.
 QString sourceLine(const QByteArray& bytes, int number)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = QString::fromLatin1(bytes).split(lineBreak);
-    return number >= 1 && number <= lines.size() ? lines[number - 1] : QString();
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (number < 1 || number > lines.size())
+        return {};
+    const QByteArray& line = lines[number - 1];
+    const qsizetype cr = line.indexOf('\r');
+    return QString::fromLatin1(cr < 0 ? line : line.first(cr));
 }
 
 // "%1", "%s" and the like in the message: each must come from the feed itself.

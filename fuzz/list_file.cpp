@@ -19,8 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzRequire(!text.contains(QChar(0)), "a list read from a file holds no NUL", text);
     const QByteArray saved = tarnel::EncodeWindows1252(text);
     // A saved list has no mark, so one whose first characters look like a mark in the
-    // code page ("ÿþ", "þÿ", "ï»¿") cannot come back: the file cannot tell them apart.
-    if (saved.startsWith("\xFF\xFE") || saved.startsWith("\xFE\xFF") || saved.startsWith("\xEF\xBB\xBF"))
+    // code page ("ÿþ", "þÿ", "ï»¿", or the UTF-7 signature "+/v8" and its three other
+    // forms) cannot come back: the file cannot tell them apart.
+    const bool looksMarked = saved.startsWith("\xFF\xFE") || saved.startsWith("\xFE\xFF")
+        || saved.startsWith("\xEF\xBB\xBF")
+        || (saved.startsWith("+/v") && saved.size() > 3 && QByteArrayView("89+/").contains(saved[3]));
+    if (looksMarked)
         return 0;
 
     tarnel::PlainList again;

@@ -39,12 +39,10 @@ bool DownloadToFile(const QString& url, const QString& fileName, const Settings&
 
 QString FeedFailureMessage(int failed, int total, const QString& reason)
 {
-    if (total == 1)
-        return QStringLiteral("Der Feed konnte nicht geladen werden (%1).").arg(reason);
-    if (failed == 1)
-        return QStringLiteral("1 von %1 Feeds konnte nicht geladen werden (%2).").arg(QString::number(total), reason);
-    return QStringLiteral("%1 von %2 Feeds konnten nicht geladen werden (%3).")
-        .arg(QString::number(failed), QString::number(total), reason);
+    static const FailureWording feeds {QStringLiteral("Der Feed konnte nicht geladen werden"),
+        QStringLiteral("1 von %1 Feeds konnte nicht geladen werden"),
+        QStringLiteral("%1 von %2 Feeds konnten nicht geladen werden")};
+    return FailureSummary(failed, total, reason, feeds);
 }
 
 Trss_reader::Trss_reader(MainWindowTargets targets, const Settings& settings) : main_(targets), settings_(settings) {}

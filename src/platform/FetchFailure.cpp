@@ -56,4 +56,15 @@ QString FailureTally::mostFrequentReason() const
     return most == reasons_.end() ? QString() : most->first;
 }
 
+QString FailureSummary(int failed, int total, const QString& reason, const FailureWording& wording)
+{
+    if (failed == 0)
+        return {};
+    // The reason is appended, not substituted: it may hold a host name with "%".
+    const QString counted = total == 1 ? wording.single
+        : failed == 1                  ? wording.oneOfMany.arg(QString::number(total))
+                                       : wording.manyOfMany.arg(QString::number(failed), QString::number(total));
+    return counted + QStringLiteral(" (") + reason + QStringLiteral(").");
+}
+
 } // namespace tarnel

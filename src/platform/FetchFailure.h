@@ -37,6 +37,19 @@ struct FetchFailure {
 // "HTTP 503", "Keine Verbindung zu www.gutefrage.net".
 QString FailureReasonText(const FetchFailure& failure);
 
+// How a summary of failures names its requests, with the count words right for one
+// and for many: "Die Anfrage ist fehlgeschlagen", "1 von %1 Anfragen ist
+// fehlgeschlagen", "%1 von %2 Anfragen sind fehlgeschlagen".
+struct FailureWording {
+    QString single; // the only request failed
+    QString oneOfMany; // one of %1 failed
+    QString manyOfMany; // %1 of %2 failed
+};
+
+// The wording with the counts, followed by the reason in brackets and a full stop;
+// empty when nothing failed.
+QString FailureSummary(int failed, int total, const QString& reason, const FailureWording& wording);
+
 // The error of a failed request: the full message for the error box, and the short
 // reason for a summary of many requests.
 class FetchError : public AppError {

@@ -78,17 +78,10 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetche
 
 QString RequestFailureMessage(const FailureTally& requests)
 {
-    const int failed = requests.failures();
-    const int total = requests.requests();
-    const QString reason = requests.mostFrequentReason();
-    if (failed == 0)
-        return {};
-    if (total == 1)
-        return QStringLiteral("Die Anfrage ist fehlgeschlagen (%1).").arg(reason);
-    if (failed == 1)
-        return QStringLiteral("1 von %1 Anfragen ist fehlgeschlagen (%2).").arg(QString::number(total), reason);
-    return QStringLiteral("%1 von %2 Anfragen sind fehlgeschlagen (%3).")
-        .arg(QString::number(failed), QString::number(total), reason);
+    static const FailureWording requestWording {QStringLiteral("Die Anfrage ist fehlgeschlagen"),
+        QStringLiteral("1 von %1 Anfragen ist fehlgeschlagen"),
+        QStringLiteral("%1 von %2 Anfragen sind fehlgeschlagen")};
+    return FailureSummary(requests.failures(), requests.requests(), requests.mostFrequentReason(), requestWording);
 }
 
 } // namespace tarnel

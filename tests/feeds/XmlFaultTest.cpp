@@ -58,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                    u"Das Dokument endet vorzeitig, ein Element ist nicht abgeschlossen"_s, 3},
         ReasonCase{"<rss><channel><item><title", u"Ein Tag ist nicht mit \">\" abgeschlossen"_s, 1},
         ReasonCase{"<rss\n", u"Ein Tag ist nicht mit \">\" abgeschlossen"_s, 2},
+        ReasonCase{"<rss><item>\n  <!ENTITY b \"x\">\n</item></rss>", u"Ein Element enthält unzulässiges Markup"_s, 2},
         ReasonCase{"<rss><!-- offen", u"Ein Kommentar ist nicht abgeschlossen"_s, 1},
         ReasonCase{"<rss><![CDATA[offen</rss>", u"Ein CDATA-Abschnitt ist nicht abgeschlossen"_s, 1},
         ReasonCase{"<!DOCTYPE rss [\n<!ENTITY a \"x\">\n<rss/>", u"Die Dokumenttyp-Deklaration (DTD) ist fehlerhaft"_s, 1},

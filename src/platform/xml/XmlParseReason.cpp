@@ -239,6 +239,10 @@ QString XmlParseReason(const xmlError& error)
         return QStringLiteral("Die Zeichencodierung des Dokuments wird nicht unterstützt");
     case XML_ERR_USER_STOP:
         return QStringLiteral("Das Lesen des Dokuments wurde abgebrochen");
+    // libxml2 raises it for markup in an element's content that it cannot read at all,
+    // such as a declaration.
+    case XML_ERR_INTERNAL_ERROR:
+        return QStringLiteral("Ein Element enthält unzulässiges Markup");
     default:
         return QStringLiteral("Das Dokument ist kein wohlgeformtes XML (libxml2-Fehler ") + QString::number(error.code)
             + u')';
