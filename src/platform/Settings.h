@@ -42,4 +42,16 @@ struct Settings {
     int timeoutOverrideMs = 0;
 };
 
+// What the user chooses in "Einstellungen"; stored in the program's INI file. The
+// defaults send exactly the requests the program always sent, one at a time.
+struct UserSettings {
+    QString googleLanguage; // Google's hl parameter; empty: "keine Angabe", not sent
+    QString googleCountry; // Google's gl parameter; empty: not sent
+    QString bingMarket; // Bing's mkt parameter, such as de-DE; empty: not sent
+    int parallelRequests = 1; // connections kept busy at once, 1 to 8
+    int pauseMs = 0; // pause between two requests, in milliseconds
+    bool waitWhenThrottled = false; // on 429 or 503: wait and ask again
+};
+
 } // namespace tarnel
+
