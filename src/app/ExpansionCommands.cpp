@@ -4,6 +4,8 @@
 #include "expansion/KeywordExpansion.h"
 #include "lists/TextBoxList.h"
 
+#include <functional>
+
 namespace tarnel {
 
 void TForm1::Button5Click()
@@ -22,15 +24,62 @@ void TForm1::Button6Click()
         ExpandKeywords(AppDir + layout::CityFile);
 }
 
-void TForm1::ExpandKeywords(const QString& wordFile)
+void TForm1::Alphabet1Click()
 {
-    TextBoxList words = Lines(Memo2);
+    static const QStringList alphabet = [] {
+        QStringList letters;
+        for (char16_t c = u'a'; c <= u'z'; ++c)
+            letters.append(QString(QChar(c)));
+        letters << QStringLiteral("ä") << QStringLiteral("ö") << QStringLiteral("ü");
+        for (char16_t c = u'0'; c <= u'9'; ++c)
+            letters.append(QString(QChar(c)));
+        return letters;
+    }();
+    ExpandKeywords(alphabet, WordPlace::AfterKeyword);
+}
+
+void TForm1::Praepositionen1Click()
+{
+    ExpandKeywords(AppDir + layout::PrepositionFile, WordPlace::AfterKeyword);
+}
+
+void TForm1::Vergleiche1Click()
+{
+    ExpandKeywords(AppDir + layout::ComparisonFile, WordPlace::AfterKeyword);
+}
+
+namespace {
+
+// The words of an expansion stand in the work list while the keywords are multiplied,
+// the scratch list is emptied for the phrases; `fill` puts the words in.
+void MultiplyByWords(TForm1& form, const std::function<void(TextList&)>& fill, WordPlace place)
+{
+    TextBoxList words = Lines(form.Memo2);
     words.Clear();
-    Lines(Memo3).Clear();
-    Memo3.setScrollBars(TextBoxModel::ScrollBars::Both);
+    Lines(form.Memo3).Clear();
+    form.Memo3.setScrollBars(TextBoxModel::ScrollBars::Both);
+    fill(words);
+    MultiplyKeywords(form.Memo1, words, form.Memo3, place);
+}
+
+} // namespace
+
+void TForm1::ExpandKeywords(const QString& wordFile, WordPlace place)
+{
     // A missing word file ends the click here: the keywords stay and nothing is fetched.
-    words.LoadFromFile(wordFile);
-    MultiplyKeywords(Memo1, words, Memo3);
+    MultiplyByWords(*this, [&wordFile](TextList& words) { words.LoadFromFile(wordFile); }, place);
+    Button1Click();
+}
+
+void TForm1::ExpandKeywords(const QStringList& wordList, WordPlace place)
+{
+    MultiplyByWords(
+        *this,
+        [&wordList](TextList& words) {
+            for (const QString& word : wordList)
+                words.Add(word);
+        },
+        place);
     Button1Click();
 }
 

@@ -1,18 +1,43 @@
 #include "app/FolderLayout.h"
 
+#include <initializer_list>
+
 namespace tarnel::layout {
+
+namespace {
+
+QStringList fromUtf16(std::initializer_list<const char16_t*> words)
+{
+    QStringList w;
+    for (const char16_t* word : words)
+        w.append(QString::fromUtf16(word));
+    return w;
+}
+
+} // namespace
 
 const QStringList& DefaultQuestionWords()
 {
-    static const QStringList words = [] {
-        QStringList w;
-        for (const char16_t* word :
-             {u"woran", u"worin", u"worauf", u"worunter", u"wovor", u"wohinter", u"wohin", u"woher", u"wofür", u"wozu",
-              u"womit", u"wodurch", u"worum", u"worüber", u"wo", u"wann", u"wieso", u"wie", u"warum", u"weshalb",
-              u"weswegen", u"welchen", u"welches", u"was", u"welche", u"welcher", u"wessen", u"wer", u"wen", u"wem"})
-            w.append(QString::fromUtf16(word));
-        return w;
-    }();
+    static const QStringList words = fromUtf16(
+        {u"woran", u"worin", u"worauf", u"worunter", u"wovor", u"wohinter", u"wohin", u"woher", u"wofür", u"wozu",
+         u"womit", u"wodurch", u"worum", u"worüber", u"wo", u"wann", u"wieso", u"wie", u"warum", u"weshalb",
+         u"weswegen", u"welchen", u"welches", u"was", u"welche", u"welcher", u"wessen", u"wer", u"wen", u"wem"});
+    return words;
+}
+
+const QStringList& DefaultPrepositions()
+{
+    static const QStringList words
+        = fromUtf16({u"für", u"mit", u"ohne", u"bei", u"gegen", u"nach", u"von", u"zu", u"aus", u"in", u"im", u"am",
+                     u"an", u"auf", u"ab", u"bis", u"unter", u"über", u"statt", u"trotz", u"wegen", u"während",
+                     u"seit", u"um"});
+    return words;
+}
+
+const QStringList& DefaultComparisons()
+{
+    static const QStringList words = fromUtf16({u"vs", u"oder", u"und", u"gegen", u"statt", u"ähnlich", u"wie",
+                                                u"besser als", u"alternative", u"unterschied"});
     return words;
 }
 

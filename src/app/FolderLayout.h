@@ -13,9 +13,16 @@ inline const QString GoogleSuggestionPrefix = QStringLiteral("vorschlaege_google
 inline const QString BingSuggestionPrefix = QStringLiteral("vorschlaege_bing_");
 inline const QString QuestionWordFile = QStringLiteral("fragen.txt");
 inline const QString CityFile = QStringLiteral("staedte.txt");
+inline const QString PrepositionFile = QStringLiteral("praepositionen.txt");
+inline const QString ComparisonFile = QStringLiteral("vergleiche.txt");
+// The user's choices of "Einstellungen", beside the projects folder.
+inline const QString SettingsFile = QStringLiteral("tarnel.ini");
 inline const QString TemporaryFeedFile = QStringLiteral("temp.adpheadlines.xml");
 
 // Written to the question-word file when it is missing at start, in this order.
 const QStringList& DefaultQuestionWords();
+// Written to the preposition file and the comparison file when missing at start.
+const QStringList& DefaultPrepositions();
+const QStringList& DefaultComparisons();
 
 } // namespace tarnel::layout

@@ -39,9 +39,11 @@ void TForm1::Button1Click()
 {
     QString failures;
     if (Bing.checked())
-        failures = HarvestInto(*this, BingSource(settings_.bingSuggestHost), layout::BingSuggestionPrefix);
+        failures = HarvestInto(
+            *this, BingSource(settings_.bingSuggestHost, userSettings_), layout::BingSuggestionPrefix);
     if (Google.checked())
-        failures = HarvestInto(*this, GoogleSource(settings_.googleSuggestHost), layout::GoogleSuggestionPrefix);
+        failures = HarvestInto(
+            *this, GoogleSource(settings_.googleSuggestHost, userSettings_), layout::GoogleSuggestionPrefix);
     PageControl1.setActivePage(TabSheet2);
     PageControl2.setActivePage(Suchvorschläge);
     if (!failures.isEmpty())

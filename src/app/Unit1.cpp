@@ -5,12 +5,16 @@
 #include "app/StatusText.h"
 #include "lists/ComboItemList.h"
 #include "lists/KillDuplicates.h"
+#include "lists/PlainList.h"
 #include "lists/TextBoxList.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
+#include "platform/UserSettingsFile.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <utility>
 
 namespace tarnel {
 
@@ -63,6 +67,7 @@ TForm1::TForm1(Settings settings, FormHost host)
     Projekte.setEditText(QStringLiteral("Projekte"));
 
     Run(&TForm1::FormCreate);
+    Run(&TForm1::LoadUserSettings);
     // The lists' start texts are no user's change.
     for (TextBoxModel* box : {&Memo1, &Memo2, &Memo3, &Memo4})
         box->clearUndo();
@@ -150,14 +155,40 @@ void TForm1::FormCreate()
         Items(Projekte).LoadFromFile(projectList);
 
     const QString questionWords = AppDir + layout::QuestionWordFile;
-    if (IsExistingFile(questionWords))
-        return;
-    TextBoxList keywords = Lines(Memo1);
-    keywords.Clear();
-    Memo1.setScrollBars(TextBoxModel::ScrollBars::Both);
-    for (const QString& word : layout::DefaultQuestionWords())
-        keywords.Add(word);
-    keywords.SaveToFile(questionWords);
+    if (!IsExistingFile(questionWords)) {
+        TextBoxList keywords = Lines(Memo1);
+        keywords.Clear();
+        Memo1.setScrollBars(TextBoxModel::ScrollBars::Both);
+        for (const QString& word : layout::DefaultQuestionWords())
+            keywords.Add(word);
+        keywords.SaveToFile(questionWords);
+    }
+
+    // The word lists of "Erweitern" are written without showing them; the user edits
+    // them as files, like the question words.
+    for (const auto& [file, words] : {std::pair{&layout::PrepositionFile, &layout::DefaultPrepositions()},
+                                      std::pair{&layout::ComparisonFile, &layout::DefaultComparisons()}}) {
+        if (!IsExistingFile(AppDir + *file))
+            PlainList(*words).SaveToFile(AppDir + *file);
+    }
+}
+
+QString TForm1::UserSettingsFile() const
+{
+    return AppDir + layout::SettingsFile;
+}
+
+void TForm1::LoadUserSettings()
+{
+    userSettings_ = ReadUserSettings(UserSettingsFile());
+}
+
+void TForm1::StoreUserSettings(const UserSettings& settings)
+{
+    if (const QString problem = UserSettingsProblem(settings); !problem.isEmpty())
+        throw AppError(problem);
+    userSettings_ = settings;
+    WriteUserSettings(UserSettingsFile(), settings);
 }
 
 void TForm1::KillDuplicates(TextList& s)
@@ -178,20 +209,26 @@ void TForm1::bertrag1Click()
     keywords.SetText(Lines(Memo4).Text());
 }
 
+void TForm1::SetWordExpansionsEnabled(bool enabled)
+{
+    for (CaptionedModel* control : {&Button5, &Alphabet1, &Praepositionen1, &Vergleiche1})
+        control->setEnabled(enabled);
+}
+
 void TForm1::GoogleClick()
 {
-    Button5.setEnabled(true);
+    SetWordExpansionsEnabled(true);
 }
 
 void TForm1::BingClick()
 {
-    Button5.setEnabled(false);
+    SetWordExpansionsEnabled(false);
 }
 
 void TForm1::gutefrageClick()
 {
     Lines(Memo2).Clear();
-    Button5.setEnabled(true);
+    SetWordExpansionsEnabled(true);
 }
 
 } // namespace tarnel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "expansion/KeywordExpansion.h"
 #include "feeds/rssreader.h"
 #include "lists/TextList.h"
 #include "platform/HttpClient.h"
@@ -90,6 +91,15 @@ public:
     MenuItemModel Export1; // the export submenu, captioned with the question site's name
     MenuItemModel CSV1{QStringLiteral("CSV")};
     MenuItemModel XLS1{QStringLiteral("html")};
+    MenuItemModel Erweitern1{QStringLiteral("Erweitern")}; // the menu of the expansions below
+    // Expands every keyword by each letter and digit, then harvests.
+    MenuItemModel Alphabet1{QStringLiteral("Alphabet (a–z, ä, ö, ü, 0–9)")};
+    // Expands every keyword by the prepositions of praepositionen.txt, then harvests.
+    MenuItemModel Praepositionen1{QStringLiteral("Präpositionen")};
+    // Expands every keyword by the comparison words of vergleiche.txt, then harvests.
+    MenuItemModel Vergleiche1{QStringLiteral("Vergleiche")};
+    // Opens the dialog of language, market and pacing of the requests.
+    MenuItemModel Einstellungen1{QStringLiteral("Einstellungen")};
     MenuItemModel Hilfe1{QStringLiteral("Hilfe")}; // the help menu
     MenuItemModel berTarnel1{QStringLiteral("Über Tarnel")}; // opens the about box
     // The status bar under the pages: what the last file action did and where.
@@ -119,6 +129,9 @@ public:
     void CSV1Click();
     void XLS1Click();
     void berTarnel1Click();
+    void Alphabet1Click();
+    void Praepositionen1Click();
+    void Vergleiche1Click();
 
     // Helpers of the window.
     void KillDuplicates(TextList& s);
@@ -133,6 +146,14 @@ public:
     WorkProgress& workProgress() { return *progress_; }
 
     const Settings& settings() const { return settings_; }
+    // The user's choices of "Einstellungen", as read at start or last stored.
+    const UserSettings& userSettings() const { return userSettings_; }
+    // What OK in "Einstellungen" does: checks the choices (an AppError with the German
+    // reason stores nothing), takes them for this run and writes them to the settings file
+    // (an AppError when it cannot be written; the choices still hold for the run).
+    void StoreUserSettings(const UserSettings& settings);
+    // The settings file in the program folder.
+    QString UserSettingsFile() const;
     // The folder of the project files, with its trailing separator.
     QString ProjectsDir() const;
 
@@ -142,11 +163,18 @@ private:
     void ShowDone(const QString& done, const QString& file, qsizetype lines);
     // The two jobs of "Fragen" and "Städte": multiplying the keyword list with a word
     // file (Google or Bing checked) or harvesting questions (question site checked).
-    void ExpandKeywords(const QString& wordFile);
+    // The expansions of "Erweitern" do the same with the word after the keyword.
+    void ExpandKeywords(const QString& wordFile, WordPlace place = WordPlace::BeforeKeyword);
+    void ExpandKeywords(const QStringList& words, WordPlace place);
+    // Enables or disables every expansion by a word list: "Fragen" and "Erweitern"'s items.
+    void SetWordExpansionsEnabled(bool enabled);
+    // Reads the settings file at start; a broken file leaves the defaults.
+    void LoadUserSettings();
     void HarvestQuestions();
     void HarvestCityQuestions();
 
     Settings settings_;
+    UserSettings userSettings_; // the choices of "Einstellungen"
     FormHost host_;
     NoWorkProgress noProgress_;
     WorkProgress* progress_ = &noProgress_;

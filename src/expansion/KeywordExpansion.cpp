@@ -5,7 +5,7 @@
 
 namespace tarnel {
 
-void MultiplyKeywords(TextBoxModel& keywords, const TextList& words, TextBoxModel& scratch)
+void MultiplyKeywords(TextBoxModel& keywords, const TextList& words, TextBoxModel& scratch, WordPlace place)
 {
     TextBoxList keywordList(keywords);
     TextBoxList phrases(scratch);
@@ -13,8 +13,12 @@ void MultiplyKeywords(TextBoxModel& keywords, const TextList& words, TextBoxMode
     for (qsizetype i = 0; i < keywordCount; ++i) {
         const QString keyword = keywordList.Line(i);
         const qsizetype wordCount = words.Count();
-        for (qsizetype j = 0; j < wordCount; ++j)
-            phrases.Add(words.LineView(j) + u' ' + keyword);
+        for (qsizetype j = 0; j < wordCount; ++j) {
+            if (place == WordPlace::BeforeKeyword)
+                phrases.Add(words.LineView(j) + u' ' + keyword);
+            else
+                phrases.Add(keyword + u' ' + words.LineView(j));
+        }
     }
     // The whole text moves as it is, so a phrase stays one line whatever it holds.
     keywords.setText(scratch.text());

@@ -5,10 +5,16 @@
 
 namespace tarnel {
 
-// Replaces the keywords by every phrase word + " " + keyword, keyword-major (all words
-// for the first keyword, then for the second, ...), each distinct phrase once at the
-// place of its first occurrence. Words and keywords are taken exactly as they stand.
-// The phrases are built in the scratch box, which is empty again afterwards.
-void MultiplyKeywords(TextBoxModel& keywords, const TextList& words, TextBoxModel& scratch);
+// Where a word goes in its phrase: "wie kaffee" (question words, cities) or "kaffee für"
+// (alphabet, prepositions, comparisons).
+enum class WordPlace { BeforeKeyword, AfterKeyword };
+
+// Replaces the keywords by every phrase word + " " + keyword (or keyword + " " + word),
+// keyword-major (all words for the first keyword, then for the second, ...), each
+// distinct phrase once at the place of its first occurrence. Words and keywords are
+// taken exactly as they stand. The phrases are built in the scratch box, which is empty
+// again afterwards.
+void MultiplyKeywords(TextBoxModel& keywords, const TextList& words, TextBoxModel& scratch,
+                      WordPlace place = WordPlace::BeforeKeyword);
 
 } // namespace tarnel

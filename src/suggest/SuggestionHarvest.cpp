@@ -2,7 +2,6 @@
 
 #include "lists/KillDuplicates.h"
 #include "lists/TextBoxList.h"
-#include "suggest/QueryText.h"
 
 #include <exception>
 
@@ -20,7 +19,7 @@ bool IsSuggestionLine(const QString& line)
 void HarvestKeyword(const SuggestionSource& source, TextFetcher& fetcher, const QString& keyword,
                     TextBoxModel& workBox, TextBoxList& found)
 {
-    const QString answer = fetcher.Get(source.host, source.requestPath + FormEncodedQuery(keyword));
+    const QString answer = fetcher.Get(source.host, RequestTarget(source, keyword));
     TextBoxList work(workBox);
     work.SetText(answer);
     const QString text = source.mend ? source.mend(workBox.text()) : workBox.text();

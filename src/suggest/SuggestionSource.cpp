@@ -1,5 +1,7 @@
 #include "suggest/SuggestionSource.h"
 
+#include "suggest/QueryText.h"
+
 namespace tarnel {
 
 namespace {
@@ -31,7 +33,20 @@ constexpr Replacement BingEscapes[] = {
     {u"\\u00f6", u"ö"},
 };
 
+// "&name=value" for a chosen value, encoded as the query is; nothing when not chosen.
+QString parameter(QStringView name, const QString& value)
+{
+    if (value.isEmpty())
+        return {};
+    return u'&' + name.toString() + u'=' + FormEncodedQuery(value);
+}
+
 } // namespace
+
+QString RequestTarget(const SuggestionSource& source, QStringView keyword)
+{
+    return source.requestPath + FormEncodedQuery(keyword) + source.queryTail;
+}
 
 QString MendEmptyBingAnswer(const QString& answer)
 {
@@ -59,14 +74,16 @@ QString MendEmptyBingAnswer(const QString& answer)
     return json.chopped(end.size()).toString() + QStringLiteral("\"]]") + QStringView(answer).sliced(size);
 }
 
-SuggestionSource GoogleSource(const HostAddress& host)
+SuggestionSource GoogleSource(const HostAddress& host, const UserSettings& user)
 {
-    return {host, QStringLiteral("/complete/search?output=toolbar&q="), GoogleChain, {}};
+    return {host, QStringLiteral("/complete/search?output=toolbar&q="), GoogleChain, {}, nullptr,
+            parameter(u"hl", user.googleLanguage) + parameter(u"gl", user.googleCountry)};
 }
 
-SuggestionSource BingSource(const HostAddress& host)
+SuggestionSource BingSource(const HostAddress& host, const UserSettings& user)
 {
-    return {host, QStringLiteral("/osjson.aspx?query="), BingChain, BingEscapes, MendEmptyBingAnswer};
+    return {host, QStringLiteral("/osjson.aspx?query="), BingChain, BingEscapes, MendEmptyBingAnswer,
+            parameter(u"mkt", user.bingMarket)};
 }
 
 } // namespace tarnel

@@ -20,7 +20,12 @@ struct SuggestionSource {
     ReplacementChain escapes;
     // Applied to each whole answer before the chain; none when null.
     QString (*mend)(const QString& answer) = nullptr;
+    // The parameters after the query text, such as "&hl=de&gl=AT"; empty by default.
+    QString queryTail;
 };
+
+// The request target that asks for the suggestions to one keyword.
+QString RequestTarget(const SuggestionSource& source, QStringView keyword);
 
 // Bing answers a query without suggestions with ["query",[]]. Exactly such an answer
 // becomes ["query"]], the shape of a filled one, so that the chain yields the echoed
@@ -28,8 +33,10 @@ struct SuggestionSource {
 QString MendEmptyBingAnswer(const QString& answer);
 
 // Google answers XML: each suggestion is the data attribute of an empty element.
-SuggestionSource GoogleSource(const HostAddress& host);
+// The language and country the user chose go along when set.
+SuggestionSource GoogleSource(const HostAddress& host, const UserSettings& user = {});
 // Bing answers JSON: the query, then an array of suggestion strings.
-SuggestionSource BingSource(const HostAddress& host);
+// The market the user chose goes along when set.
+SuggestionSource BingSource(const HostAddress& host, const UserSettings& user = {});
 
 } // namespace tarnel

@@ -136,5 +136,52 @@ TEST(FormCreate, QuestionWordFileThatCannotBeCreatedIsReportedAndTheWordsStaySho
     EXPECT_EQ(Lines(form.Memo1).Count(), 30);
 }
 
+// The word lists of "Erweitern", in the program's file encoding (Windows-1252).
+const QByteArray prepositionsFile = "f\xFCr\r\nmit\r\nohne\r\nbei\r\ngegen\r\nnach\r\nvon\r\nzu\r\naus\r\nin\r\nim\r\nam\r\nan\r\n"
+                                    "auf\r\nab\r\nbis\r\nunter\r\n\xFC" "ber\r\nstatt\r\ntrotz\r\nwegen\r\nw\xE4hrend\r\n"
+                                    "seit\r\num\r\n";
+const QByteArray comparisonsFile = "vs\r\noder\r\nund\r\ngegen\r\nstatt\r\n\xE4hnlich\r\nwie\r\nbesser als\r\n"
+                                   "alternative\r\nunterschied\r\n";
+
+TEST(FormCreate, FirstStartWritesTheExpansionWordFilesWithoutShowingThemAndNoSettingsFile)
+{
+    FormFixture f;
+    TForm1& form = f.start();
+
+    EXPECT_EQ(f.folder.read(QStringLiteral("praepositionen.txt")), prepositionsFile);
+    EXPECT_EQ(f.folder.read(QStringLiteral("vergleiche.txt")), comparisonsFile);
+    EXPECT_EQ(Lines(form.Memo1).Count(), 30);
+    EXPECT_EQ(Lines(form.Memo1).Line(0), QStringLiteral("woran"));
+    EXPECT_FALSE(f.folder.exists(QStringLiteral("tarnel.ini")));
+    EXPECT_TRUE(f.errors.shown().empty());
+}
+
+TEST(FormCreate, AnExistingWordFileIsKeptAndAMissingOneWrittenBesideAnExistingQuestionFile)
+{
+    FormFixture f;
+    f.folder.write(QStringLiteral("fragen.txt"), "wie\r\n");
+    f.folder.write(QStringLiteral("vergleiche.txt"), QByteArray());
+    TForm1& form = f.start();
+
+    EXPECT_EQ(form.Memo1.text(), QStringLiteral("Phrasen und Keywords"));
+    EXPECT_EQ(f.folder.read(QStringLiteral("praepositionen.txt")), prepositionsFile);
+    EXPECT_EQ(f.folder.read(QStringLiteral("vergleiche.txt")), QByteArray());
+    EXPECT_TRUE(f.errors.shown().empty());
+}
+
+TEST(FormCreate, AWordFileThatCannotBeWrittenIsReportedAndTheWindowStarts)
+{
+    FormFixture f;
+    ASSERT_TRUE(QDir().mkpath(f.folder.file(QStringLiteral("praepositionen.txt"))));
+    TForm1& form = f.start();
+
+    ASSERT_EQ(f.errors.shown().size(), 1u);
+    EXPECT_EQ(f.errors.shown()[0].text, QStringLiteral("Datei \"%1\" kann nicht erstellt werden. Das ist ein Ordner.")
+                                             .arg(f.folder.file(QStringLiteral("praepositionen.txt"))));
+    EXPECT_EQ(f.folder.read(QStringLiteral("fragen.txt")), defaultWordsFile());
+    EXPECT_EQ(Lines(form.Memo1).Count(), 30);
+    EXPECT_NE(form.rss_reader, nullptr);
+}
+
 } // namespace
 } // namespace tarnel::test

@@ -3,6 +3,9 @@
 #include "support/FakeHttpServer.h"
 #include "support/FormFixture.h"
 
+#include <QFile>
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 namespace tarnel::test {
@@ -97,6 +100,117 @@ TEST_F(ExpandKeywordsTest, EmptyWordFileEmptiesTheKeywordsAndHarvestsNothing)
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_EQ(form.Form1.caption(), u"Tarnel 0.2b 0 gefunden"_s);
     EXPECT_TRUE(f.errors.shown().empty());
+}
+
+// The items of "Erweitern": the word goes after the keyword, the rest is as "Fragen".
+struct MenuExpansion {
+    const char* name;
+    TForm1::Handler click;
+    QString wordFile; // empty: the words are built in
+    QStringList defaultWords;
+};
+
+QStringList alphabet()
+{
+    QStringList letters;
+    for (const char* c : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r",
+                          "s", "t", "u", "v", "w", "x", "y", "z"})
+        letters.append(QString::fromLatin1(c));
+    letters << u"ä"_s << u"ö"_s << u"ü"_s;
+    for (int digit = 0; digit <= 9; ++digit)
+        letters.append(QString::number(digit));
+    return letters;
+}
+
+class MenuExpansionTest : public ExpandKeywordsTest, public testing::WithParamInterface<MenuExpansion> {};
+
+TEST_P(MenuExpansionTest, PutsEachWordAfterEveryKeywordThenHarvestsThePhrases)
+{
+    const MenuExpansion& c = GetParam();
+    TForm1& form = f.start();
+    form.Memo1.setText(u"kaffee\r\ntee\r\nkaffee"_s);
+    form.Memo3.setText(u"alt"_s);
+
+    form.Run(c.click);
+
+    QStringList expected;
+    for (const QString& keyword : {u"kaffee"_s, u"tee"_s})
+        for (const QString& word : c.defaultWords)
+            expected.append(keyword + u' ' + word);
+    EXPECT_EQ(form.Memo1.text(), expected.join(u"\r\n"_s) + u"\r\n"_s);
+    EXPECT_TRUE(form.Memo3.text().isEmpty());
+    EXPECT_TRUE(f.errors.shown().empty());
+    ASSERT_EQ(server.requests().size(), expected.size());
+    EXPECT_TRUE(server.requests().value(0).startsWith(QByteArray(
+        "GET /complete/search?output=toolbar&q=kaffee+" + QUrl::toPercentEncoding(c.defaultWords.value(0)) + " ")))
+        << server.requests().value(0).toStdString();
+    EXPECT_EQ(form.Form1.caption(), u"Tarnel 0.2b 0 gefunden"_s);
+    EXPECT_EQ(form.PageControl1.activePage(), &form.TabSheet2);
+}
+
+// The two items whose words come from a file.
+class MenuWordFileTest : public MenuExpansionTest {};
+
+TEST_P(MenuWordFileTest, AMissingWordFileTellsTheOpenErrorAndKeepsTheKeywords)
+{
+    const MenuExpansion& c = GetParam();
+    TForm1& form = f.start();
+    ASSERT_TRUE(QFile::remove(f.folder.file(c.wordFile)));
+    form.Memo1.setText(u"kaffee"_s);
+
+    form.Run(c.click);
+
+    ASSERT_EQ(f.errors.shown().size(), 1u);
+    EXPECT_TRUE(f.errors.shown()[0].text.startsWith(u"Datei "_s + f.folder.file(c.wordFile)
+                                                    + u" kann nicht geöffnet werden."_s))
+        << f.errors.shown()[0].text.toStdString();
+    EXPECT_EQ(form.Memo1.text(), u"kaffee"_s);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+const MenuExpansion prepositions{"Praepositionen", &TForm1::Praepositionen1Click, u"praepositionen.txt"_s,
+                                 layout::DefaultPrepositions()};
+const MenuExpansion comparisons{"Vergleiche", &TForm1::Vergleiche1Click, u"vergleiche.txt"_s,
+                                layout::DefaultComparisons()};
+std::string nameOf(const testing::TestParamInfo<MenuExpansion>& param)
+{
+    return param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, MenuExpansionTest,
+                         testing::Values(MenuExpansion{"Alphabet", &TForm1::Alphabet1Click, {}, alphabet()},
+                                         prepositions, comparisons),
+                         nameOf);
+INSTANTIATE_TEST_SUITE_P(Items, MenuWordFileTest, testing::Values(prepositions, comparisons), nameOf);
+
+TEST_F(ExpandKeywordsTest, AnEditedWordFileIsUsedAsItStandsEmptyLinesAndDuplicatesIncluded)
+{
+    f.folder.write(u"vergleiche.txt"_s, "vs\r\n\r\nvs\r\nbesser als\r\n");
+    TForm1& form = f.start();
+    form.Memo1.setText(u"kaffee"_s);
+
+    form.Run(&TForm1::Vergleiche1Click);
+
+    EXPECT_EQ(form.Memo1.text(), u"kaffee vs\r\nkaffee \r\nkaffee besser als\r\n"_s);
+    EXPECT_EQ(server.requests().size(), 3);
+    EXPECT_TRUE(server.requests().value(2).startsWith("GET /complete/search?output=toolbar&q=kaffee+besser+als "));
+}
+
+TEST_F(ExpandKeywordsTest, TheMenuExpansionsAreDisabledWhereFragenIs)
+{
+    TForm1& form = f.start();
+    const auto states = [&form] {
+        return QList<bool>{form.Button5.enabled(), form.Alphabet1.enabled(), form.Praepositionen1.enabled(),
+                           form.Vergleiche1.enabled()};
+    };
+    EXPECT_EQ(states(), QList<bool>(4, true));
+    form.Check(form.Bing);
+    EXPECT_EQ(states(), QList<bool>(4, false));
+    form.Check(form.gutefrage);
+    EXPECT_EQ(states(), QList<bool>(4, true));
+    form.Check(form.Bing);
+    form.Check(form.Google);
+    EXPECT_EQ(states(), QList<bool>(4, true));
 }
 
 } // namespace

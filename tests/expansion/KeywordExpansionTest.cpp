@@ -14,6 +14,7 @@ struct ExpansionCase {
     QString keywords;
     QString words;
     QString phrases;
+    WordPlace place = WordPlace::BeforeKeyword;
 };
 
 class KeywordExpansionTest : public testing::TestWithParam<ExpansionCase> {};
@@ -27,7 +28,7 @@ TEST_P(KeywordExpansionTest, ReplacesTheKeywordsByTheDistinctPhrases)
     keywords.setText(c.keywords);
     words.setText(c.words);
 
-    MultiplyKeywords(keywords, TextBoxList(words), scratch);
+    MultiplyKeywords(keywords, TextBoxList(words), scratch, c.place);
 
     EXPECT_EQ(keywords.text(), c.phrases);
     EXPECT_TRUE(scratch.text().isEmpty());
@@ -50,7 +51,14 @@ INSTANTIATE_TEST_SUITE_P(
                       u"wie\r\nwie\r\nwas"_s, u"wie pool\r\nwas pool\r\nwie garten\r\nwas garten\r\n"_s},
         ExpansionCase{"NothingIsTrimmedOrFolded", u" Küche  alt \r\nküche"_s, u"Wie\r\nwie "_s,
                       u"Wie  Küche  alt \r\nwie   Küche  alt \r\nWie küche\r\nwie  küche\r\n"_s},
-        ExpansionCase{"APhraseStaysOneLineWhateverItHolds", u"a\nb"_s, u"wo"_s, u"wo a\nb\r\n"_s}),
+        ExpansionCase{"APhraseStaysOneLineWhateverItHolds", u"a\nb"_s, u"wo"_s, u"wo a\nb\r\n"_s},
+        ExpansionCase{"AfterKeywordMajor", u"kaffee\r\ntee"_s, u"für\r\nvs\r\n"_s,
+                      u"kaffee für\r\nkaffee vs\r\ntee für\r\ntee vs\r\n"_s, WordPlace::AfterKeyword},
+        ExpansionCase{"AfterEmptyWordLineGivesATrailingBlank", u"kaffee"_s, u"a\r\n\r\nb"_s,
+                      u"kaffee a\r\nkaffee \r\nkaffee b\r\n"_s, WordPlace::AfterKeyword},
+        ExpansionCase{"AfterRepeatedPhrasesOnceInFirstPlace", u"kaffee\r\nkaffee für\r\nkaffee"_s,
+                      u"für\r\nfür für\r\nfür"_s,
+                      u"kaffee für\r\nkaffee für für\r\nkaffee für für für\r\n"_s, WordPlace::AfterKeyword}),
     [](const testing::TestParamInfo<ExpansionCase>& param) { return std::string(param.param.name); });
 
 TEST(KeywordExpansion, ExpandingTwiceMultipliesThePhrasesAgain)

@@ -241,5 +241,33 @@ TEST(MainWindowBinding, GridKeepsItsFixedRowAndColumnAsHeaders)
     EXPECT_EQ(view.verticalHeader()->logicalIndexAt(1), topRow);
 }
 
+TEST(MainWindowBinding, TheExpansionItemsFollowFragenAndRunTheirHandlers)
+{
+    WindowFixture w;
+    const QStringList items{QStringLiteral("Alphabet1"), QStringLiteral("Praepositionen1"),
+                            QStringLiteral("Vergleiche1")};
+    const auto enabled = [&w, &items] {
+        QList<bool> states;
+        for (const QString& name : items)
+            states << w.child<QAction>(name).isEnabled();
+        return states;
+    };
+    EXPECT_EQ(enabled(), QList<bool>(3, true));
+
+    w.child<QRadioButton>(QStringLiteral("Bing")).click();
+    ProcessEvents();
+    EXPECT_EQ(enabled(), QList<bool>(3, false));
+    w.child<QRadioButton>(QStringLiteral("Google")).click();
+    ProcessEvents();
+    EXPECT_EQ(enabled(), QList<bool>(3, true));
+
+    // An empty keyword list expands to nothing, so the harvest it ends with asks no one.
+    w.form().Memo1.setText(QString());
+    w.child<QAction>(QStringLiteral("Alphabet1")).trigger();
+    ProcessEvents();
+    EXPECT_EQ(w.form().Form1.caption(), QStringLiteral("Tarnel 0.2b 0 gefunden"));
+    EXPECT_EQ(w.child<QTabWidget>(QStringLiteral("PageControl1")).currentIndex(), 1);
+}
+
 } // namespace
 } // namespace tarnel::test

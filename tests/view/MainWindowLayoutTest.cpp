@@ -117,6 +117,9 @@ TEST(MainWindowLayout, CaptionsTabsAndMenus)
     QStringList menuTexts;
     for (QAction* top : w.window().menuBar()->actions()) {
         menuTexts << top->text();
+        // "Einstellungen" is chosen right in the menu bar.
+        if (top->menu() == nullptr)
+            continue;
         for (QAction* item : top->menu()->actions()) {
             menuTexts << QStringLiteral("  ") + item->text();
             if (item->menu() != nullptr)
@@ -128,7 +131,10 @@ TEST(MainWindowLayout, CaptionsTabsAndMenus)
     EXPECT_EQ(menuTexts, (QStringList{QStringLiteral("&Programm"), QStringLiteral("  &Beenden"),
                                       QStringLiteral("&Ergebnisse"), QStringLiteral("  &Speichern unter ... "),
                                       QStringLiteral("  &gutefrage.net"), QStringLiteral("    &CSV"),
-                                      QStringLiteral("    &html"), QStringLiteral("&Hilfe"),
+                                      QStringLiteral("    &html"), QStringLiteral("&Erweitern"),
+                                      QStringLiteral("  &Alphabet (a–z, ä, ö, ü, 0–9)"),
+                                      QStringLiteral("  &Präpositionen"), QStringLiteral("  &Vergleiche"),
+                                      QStringLiteral("&Einstellungen"), QStringLiteral("&Hilfe"),
                                       QStringLiteral("  &Über Tarnel")}));
 }
 

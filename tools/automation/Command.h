@@ -13,9 +13,12 @@ enum class Source { Google, Bing, gutefrage };
 // Every button and menu item a script can click.
 enum class Clickable {
     Button1, Button2, Button3, Button4, Button5, Button6, btnRefresh,
-    Beenden1, bertrag1, Speichernunter1, CSV1, XLS1, berTarnel1
+    Beenden1, bertrag1, Speichernunter1, CSV1, XLS1, berTarnel1,
+    Alphabet1, Praepositionen1, Vergleiche1
 };
-enum class Printable { Caption, Text, Lines, Grid, ListView, State, Errors, Progress, Status, About };
+enum class Printable { Caption, Text, Lines, Grid, ListView, State, Errors, Progress, Status, About, Settings };
+// The choices of "Einstellungen", in the order `print settings` lists them.
+enum class SettingName { GoogleLanguage, GoogleCountry, BingMarket, ParallelRequests, PauseMs, WaitWhenThrottled };
 
 struct SetCommand {
     TextControl control;
@@ -39,6 +42,11 @@ struct DialogSaveCommand {
     std::optional<QString> encoding;
 };
 struct DialogCancelCommand {};
+// Changes one choice of "Einstellungen" and stores them all, as the dialog's OK does.
+struct SettingCommand {
+    SettingName name;
+    QString value;
+};
 struct PrintCommand {
     Printable what;
     TextControl control = TextControl::Memo1; // for Text and Lines only
@@ -56,6 +64,6 @@ struct BadCommand {
 };
 
 using Command = std::variant<NoCommand, BadCommand, SetCommand, PickCommand, CheckCommand, ClickCommand,
-    UndoCommand, DialogSaveCommand, DialogCancelCommand, PrintCommand, ProgressCommand, QuitCommand>;
+    UndoCommand, SettingCommand, DialogSaveCommand, DialogCancelCommand, PrintCommand, ProgressCommand, QuitCommand>;
 
 } // namespace tarnel::automation

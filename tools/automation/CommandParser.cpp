@@ -2,6 +2,7 @@
 
 #include "Escapes.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -34,7 +35,7 @@ constexpr std::array<std::pair<QStringView, Source>, 3> sources{{
     {u"gutefrage", Source::gutefrage},
 }};
 
-constexpr std::array<std::pair<QStringView, Clickable>, 13> clickables{{
+constexpr std::array<std::pair<QStringView, Clickable>, 16> clickables{{
     {u"Button1", Clickable::Button1},
     {u"Button2", Clickable::Button2},
     {u"Button3", Clickable::Button3},
@@ -48,9 +49,21 @@ constexpr std::array<std::pair<QStringView, Clickable>, 13> clickables{{
     {u"CSV1", Clickable::CSV1},
     {u"XLS1", Clickable::XLS1},
     {u"berTarnel1", Clickable::berTarnel1},
+    {u"Alphabet1", Clickable::Alphabet1},
+    {u"Praepositionen1", Clickable::Praepositionen1},
+    {u"Vergleiche1", Clickable::Vergleiche1},
 }};
 
-constexpr std::array<std::pair<QStringView, Printable>, 10> printables { {
+constexpr std::array<std::pair<QStringView, SettingName>, 6> settingNames{{
+    {u"GoogleLanguage", SettingName::GoogleLanguage},
+    {u"GoogleCountry", SettingName::GoogleCountry},
+    {u"BingMarket", SettingName::BingMarket},
+    {u"ParallelRequests", SettingName::ParallelRequests},
+    {u"PauseMs", SettingName::PauseMs},
+    {u"WaitWhenThrottled", SettingName::WaitWhenThrottled},
+}};
+
+constexpr std::array<std::pair<QStringView, Printable>, 11> printables { {
     { u"caption", Printable::Caption },
     { u"text", Printable::Text },
     { u"lines", Printable::Lines },
@@ -61,6 +74,7 @@ constexpr std::array<std::pair<QStringView, Printable>, 10> printables { {
     { u"progress", Printable::Progress },
     { u"status", Printable::Status },
     { u"about", Printable::About },
+    { u"settings", Printable::Settings },
 } };
 
 BadCommand bad(const QString& reason)
@@ -108,6 +122,30 @@ Command parseSet(QStringView rest)
     if (!value)
         return bad(QStringLiteral("set: bad escape in text"));
     return SetCommand{*control, *value};
+}
+
+Command parseSetting(QStringView rest)
+{
+    const auto [name, text] = firstWord(rest);
+    if (name.isEmpty())
+        return bad(QStringLiteral("setting: missing name"));
+    const std::optional<SettingName> setting = lookup(name, settingNames);
+    if (!setting)
+        return bad(QStringLiteral("setting: unknown name ") + quoted(name));
+    const std::optional<QString> value = UnescapeText(text);
+    if (!value)
+        return bad(QStringLiteral("setting: bad escape in value"));
+    // Numbers are whole and unsigned, as the dialog's boxes take them; their range is
+    // checked when they are stored.
+    const auto isNumber = [](const QString& v) {
+        return !v.isEmpty() && v.size() <= 9
+               && std::all_of(v.begin(), v.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if ((*setting == SettingName::ParallelRequests || *setting == SettingName::PauseMs) && !isNumber(*value))
+        return bad(QStringLiteral("setting ") + name.toString() + QStringLiteral(": bad number ") + quoted(*value));
+    if (*setting == SettingName::WaitWhenThrottled && *value != u"0" && *value != u"1")
+        return bad(QStringLiteral("setting WaitWhenThrottled: expected 0 or 1, not ") + quoted(*value));
+    return SettingCommand{*setting, *value};
 }
 
 Command parsePick(QStringView rest)
@@ -241,6 +279,8 @@ Command ParseCommand(QStringView line, const QStringList& encodings)
         return parseSet(rest);
     if (verb == u"pick")
         return parsePick(rest);
+    if (verb == u"setting")
+        return parseSetting(rest);
     if (verb == u"check")
         return parseCheck(rest);
     if (verb == u"click")

@@ -97,6 +97,9 @@ CommandRunner::Reply CommandRunner::operator()(const ClickCommand& command)
         case Clickable::CSV1: return {form_.CSV1, &TForm1::CSV1Click};
         case Clickable::XLS1: return {form_.XLS1, &TForm1::XLS1Click};
         case Clickable::berTarnel1: return {form_.berTarnel1, &TForm1::berTarnel1Click};
+        case Clickable::Alphabet1: return {form_.Alphabet1, &TForm1::Alphabet1Click};
+        case Clickable::Praepositionen1: return {form_.Praepositionen1, &TForm1::Praepositionen1Click};
+        case Clickable::Vergleiche1: return {form_.Vergleiche1, &TForm1::Vergleiche1Click};
         case Clickable::btnRefresh: break;
         }
         return {form_.rss_reader->btnRefresh, nullptr};
@@ -115,6 +118,21 @@ CommandRunner::Reply CommandRunner::operator()(const ClickCommand& command)
 CommandRunner::Reply CommandRunner::operator()(const UndoCommand& command)
 {
     memo(command.control).undo();
+    return {};
+}
+
+CommandRunner::Reply CommandRunner::operator()(const SettingCommand& command)
+{
+    UserSettings settings = form_.userSettings();
+    switch (command.name) {
+    case SettingName::GoogleLanguage: settings.googleLanguage = command.value; break;
+    case SettingName::GoogleCountry: settings.googleCountry = command.value; break;
+    case SettingName::BingMarket: settings.bingMarket = command.value; break;
+    case SettingName::ParallelRequests: settings.parallelRequests = command.value.toInt(); break;
+    case SettingName::PauseMs: settings.pauseMs = command.value.toInt(); break;
+    case SettingName::WaitWhenThrottled: settings.waitWhenThrottled = command.value == u"1"; break;
+    }
+    form_.Run([this, &settings] { form_.StoreUserSettings(settings); });
     return {};
 }
 
@@ -147,6 +165,7 @@ CommandRunner::Reply CommandRunner::operator()(const PrintCommand& command)
         return { PrintProgress(progress_) };
     case Printable::Status: return {PrintStatus(form_.StatusBar1.text())};
     case Printable::About: return {PrintAbout(form_.AboutText)};
+    case Printable::Settings: return {PrintSettings(form_.userSettings())};
     }
     return {};
 }

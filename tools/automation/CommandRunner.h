@@ -36,6 +36,7 @@ private:
     Reply operator()(const CheckCommand& command);
     Reply operator()(const ClickCommand& command);
     Reply operator()(const UndoCommand& command);
+    Reply operator()(const SettingCommand& command);
     Reply operator()(const DialogSaveCommand& command);
     Reply operator()(const DialogCancelCommand& command);
     Reply operator()(const PrintCommand& command);

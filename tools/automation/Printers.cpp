@@ -121,4 +121,20 @@ QString PrintProgress(const RecordingWorkProgress& progress)
     return out;
 }
 
+QString PrintSettings(const UserSettings& settings)
+{
+    const std::pair<QStringView, QString> values[] = {
+        {u"GoogleLanguage", settings.googleLanguage},
+        {u"GoogleCountry", settings.googleCountry},
+        {u"BingMarket", settings.bingMarket},
+        {u"ParallelRequests", number(settings.parallelRequests)},
+        {u"PauseMs", number(settings.pauseMs)},
+        {u"WaitWhenThrottled", settings.waitWhenThrottled ? QStringLiteral("1") : QStringLiteral("0")},
+    };
+    QString out;
+    for (const auto& [name, value] : values)
+        out += line(u"setting", name.toString() + u' ' + EscapeValue(value));
+    return out;
+}
+
 } // namespace tarnel::automation

@@ -27,5 +27,7 @@ QString PrintListView(const ListViewModel& lv);
 QString PrintState(const TForm1& form);
 QString PrintErrors(const std::vector<RecordingErrorBox::Shown>& shown);
 QString PrintProgress(const RecordingWorkProgress& progress);
+// One line "setting NAME VALUE" per choice of "Einstellungen"; an empty VALUE is "keine Angabe".
+QString PrintSettings(const UserSettings& settings);
 
 } // namespace tarnel::automation

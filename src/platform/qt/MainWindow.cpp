@@ -4,6 +4,7 @@
 #include "platform/qt/ComboBoxView.h"
 #include "platform/qt/DeferredRefresh.h"
 #include "platform/qt/ProgramIcon.h"
+#include "platform/qt/SettingsDialog.h"
 #include "platform/qt/StringGridView.h"
 #include "platform/qt/TextBoxView.h"
 #include "platform/qt/WindowFont.h"
@@ -249,7 +250,7 @@ void MainWindow::buildScratch(QWidget& page)
     fill(page, *memo3);
 }
 
-QAction* MainWindow::addMenuAction(QMenu& menu, const CaptionedModel& model, const char* name,
+QAction* MainWindow::addMenuAction(QWidget& menu, const CaptionedModel& model, const char* name,
                                    void (TForm1::*handler)(), const QKeySequence& shortcut)
 {
     QAction* action = named(menu.addAction(withMnemonic(model.caption())), name);
@@ -259,8 +260,18 @@ QAction* MainWindow::addMenuAction(QMenu& menu, const CaptionedModel& model, con
         action->setText(withMnemonic(model.caption()));
         action->setEnabled(model.enabled());
     });
-    connect(action, &QAction::triggered, this, [this, handler] { form_.Run(handler); });
+    if (handler)
+        connect(action, &QAction::triggered, this, [this, handler] { form_.Run(handler); });
     return action;
+}
+
+void MainWindow::openSettings()
+{
+    SettingsDialog dialog(form_.userSettings(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const UserSettings chosen = dialog.values();
+    form_.Run([this, &chosen] { form_.StoreUserSettings(chosen); });
 }
 
 void MainWindow::buildMenus()
@@ -286,6 +297,16 @@ void MainWindow::buildMenus()
     results->addMenu(exports);
     addMenuAction(*exports, form_.CSV1, "CSV1", &TForm1::CSV1Click);
     addMenuAction(*exports, form_.XLS1, "XLS1", &TForm1::XLS1Click);
+
+    QMenu* expand = submenu(menuBar(), form_.Erweitern1, "Erweitern1");
+    menuBar()->addMenu(expand);
+    addMenuAction(*expand, form_.Alphabet1, "Alphabet1", &TForm1::Alphabet1Click);
+    addMenuAction(*expand, form_.Praepositionen1, "Praepositionen1", &TForm1::Praepositionen1Click);
+    addMenuAction(*expand, form_.Vergleiche1, "Vergleiche1", &TForm1::Vergleiche1Click);
+
+    // Chosen right in the menu bar, it opens its dialog.
+    QAction* settings = addMenuAction(*menuBar(), form_.Einstellungen1, "Einstellungen1", nullptr);
+    connect(settings, &QAction::triggered, this, &MainWindow::openSettings);
 
     QMenu* help = submenu(menuBar(), form_.Hilfe1, "Hilfe1");
     menuBar()->addMenu(help);

@@ -40,8 +40,11 @@ private:
     void buildStatusBar();
     QTabWidget* buildPageControl(PageControlModel& model, const char* name, std::initializer_list<const char*> pageNames,
                                  QWidget* parent);
-    QAction* addMenuAction(QMenu& menu, const CaptionedModel& model, const char* name, void (TForm1::*handler)(),
+    // A menu item (in a menu or right in the menu bar) that runs the handler when chosen.
+    QAction* addMenuAction(QWidget& menu, const CaptionedModel& model, const char* name, void (TForm1::*handler)(),
                            const QKeySequence& shortcut = {});
+    // Shows "Einstellungen"; OK stores the choices through the window.
+    void openSettings();
     void refreshControls();
     void applyBusyCursor();
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/Settings.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QSpinBox;
+
+namespace tarnel {
+
+// "Einstellungen": language and country for Google, market for Bing, and the pacing of
+// the requests. OK closes it only when the choices are valid; otherwise it says why in
+// a message box and stays open with the user's entries.
+class SettingsDialog final : public QDialog {
+    Q_OBJECT
+public:
+    explicit SettingsDialog(const UserSettings& settings, QWidget* parent = nullptr);
+
+    // The choices as they stand; "keine Angabe" is the empty value.
+    UserSettings values() const;
+
+    void accept() override;
+
+private:
+    QComboBox* Sprache1; // Google's language (hl)
+    QComboBox* Land1; // Google's country (gl)
+    QComboBox* Markt1; // Bing's market (mkt)
+    QSpinBox* GleichzeitigeAnfragen1; // connections kept busy at once
+    QSpinBox* PausezwischenAnfragen1; // milliseconds between two requests
+    QCheckBox* BeiDrosselungwarten1; // wait and ask again when the service throttles
+};
+
+} // namespace tarnel
