@@ -127,14 +127,15 @@ TEST(MainWindowLayout, CaptionsTabsAndMenus)
                     menuTexts << QStringLiteral("    ") + sub->text();
         }
     }
-    // Each menu and item is reached with its first letter.
+    // Each menu and item is reached with its first letter, unless another menu of the
+    // bar already has it.
     EXPECT_EQ(menuTexts, (QStringList{QStringLiteral("&Programm"), QStringLiteral("  &Beenden"),
                                       QStringLiteral("&Ergebnisse"), QStringLiteral("  &Speichern unter ... "),
                                       QStringLiteral("  &gutefrage.net"), QStringLiteral("    &CSV"),
-                                      QStringLiteral("    &html"), QStringLiteral("&Erweitern"),
+                                      QStringLiteral("    &html"), QStringLiteral("Er&weitern"),
                                       QStringLiteral("  &Alphabet (a–z, ä, ö, ü, 0–9)"),
                                       QStringLiteral("  &Präpositionen"), QStringLiteral("  &Vergleiche"),
-                                      QStringLiteral("&Einstellungen"), QStringLiteral("&Hilfe"),
+                                      QStringLiteral("Ei&nstellungen"), QStringLiteral("&Hilfe"),
                                       QStringLiteral("  &Über Tarnel")}));
 }
 

@@ -50,11 +50,13 @@ Widget* named(Widget* widget, const char* name)
     return widget;
 }
 
-// A menu caption as the menu shows it: its first letter is the one that Alt (or, in
-// an open menu, the letter alone) picks it by; an ampersand of its own shows as one.
-QString withMnemonic(QString caption)
+// A menu caption as the menu shows it: the letter at `letter` (the first unless two
+// menus of the bar would share it) is the one that Alt (or, in an open menu, the letter
+// alone) picks it by; an ampersand of its own shows as one.
+QString withMnemonic(const QString& caption, qsizetype letter = 0)
 {
-    return u'&' + caption.replace(u'&', QStringLiteral("&&"));
+    const auto escaped = [](QString text) { return text.replace(u'&', QStringLiteral("&&")); };
+    return escaped(caption.first(letter)) + u'&' + escaped(caption.sliced(letter));
 }
 
 } // namespace
@@ -251,13 +253,13 @@ void MainWindow::buildScratch(QWidget& page)
 }
 
 QAction* MainWindow::addMenuAction(QWidget& menu, const CaptionedModel& model, const char* name,
-                                   void (TForm1::*handler)(), const QKeySequence& shortcut)
+                                   void (TForm1::*handler)(), const QKeySequence& shortcut, qsizetype letter)
 {
-    QAction* action = named(menu.addAction(withMnemonic(model.caption())), name);
+    QAction* action = named(menu.addAction(withMnemonic(model.caption(), letter)), name);
     action->setShortcut(shortcut);
     controls_->watch(model);
-    refreshers_.push_back([action, &model] {
-        action->setText(withMnemonic(model.caption()));
+    refreshers_.push_back([action, &model, letter] {
+        action->setText(withMnemonic(model.caption(), letter));
         action->setEnabled(model.enabled());
     });
     if (handler)
@@ -276,11 +278,11 @@ void MainWindow::openSettings()
 
 void MainWindow::buildMenus()
 {
-    auto submenu = [this](QWidget* parent, const CaptionedModel& model, const char* name) {
+    auto submenu = [this](QWidget* parent, const CaptionedModel& model, const char* name, qsizetype letter = 0) {
         auto* menu = named(new QMenu(parent), name);
         controls_->watch(model);
-        refreshers_.push_back([menu, &model] {
-            menu->setTitle(withMnemonic(model.caption()));
+        refreshers_.push_back([menu, &model, letter] {
+            menu->setTitle(withMnemonic(model.caption(), letter));
             menu->setEnabled(model.enabled());
         });
         return menu;
@@ -298,14 +300,15 @@ void MainWindow::buildMenus()
     addMenuAction(*exports, form_.CSV1, "CSV1", &TForm1::CSV1Click);
     addMenuAction(*exports, form_.XLS1, "XLS1", &TForm1::XLS1Click);
 
-    QMenu* expand = submenu(menuBar(), form_.Erweitern1, "Erweitern1");
+    // "Ergebnisse" has Alt+E: "Erweitern" takes Alt+W, "Einstellungen" Alt+N.
+    QMenu* expand = submenu(menuBar(), form_.Erweitern1, "Erweitern1", 2);
     menuBar()->addMenu(expand);
     addMenuAction(*expand, form_.Alphabet1, "Alphabet1", &TForm1::Alphabet1Click);
     addMenuAction(*expand, form_.Praepositionen1, "Praepositionen1", &TForm1::Praepositionen1Click);
     addMenuAction(*expand, form_.Vergleiche1, "Vergleiche1", &TForm1::Vergleiche1Click);
 
     // Chosen right in the menu bar, it opens its dialog.
-    QAction* settings = addMenuAction(*menuBar(), form_.Einstellungen1, "Einstellungen1", nullptr);
+    QAction* settings = addMenuAction(*menuBar(), form_.Einstellungen1, "Einstellungen1", nullptr, {}, 2);
     connect(settings, &QAction::triggered, this, &MainWindow::openSettings);
 
     QMenu* help = submenu(menuBar(), form_.Hilfe1, "Hilfe1");

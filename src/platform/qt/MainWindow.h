@@ -40,9 +40,10 @@ private:
     void buildStatusBar();
     QTabWidget* buildPageControl(PageControlModel& model, const char* name, std::initializer_list<const char*> pageNames,
                                  QWidget* parent);
-    // A menu item (in a menu or right in the menu bar) that runs the handler when chosen.
+    // A menu item (in a menu or right in the menu bar) that runs the handler when chosen;
+    // `letter` is the caption's letter that picks it from the keyboard.
     QAction* addMenuAction(QWidget& menu, const CaptionedModel& model, const char* name, void (TForm1::*handler)(),
-                           const QKeySequence& shortcut = {});
+                           const QKeySequence& shortcut = {}, qsizetype letter = 0);
     // Shows "Einstellungen"; OK stores the choices through the window.
     void openSettings();
     void refreshControls();
