@@ -23,6 +23,9 @@ public:
     // Called again and again while a step waits on the network. Returns false when the
     // user has cancelled: the waiting request is ended at once.
     virtual bool keepAlive() = 0;
+    // A line beside the step while the run waits on purpose, such as a countdown; an
+    // empty text removes it. Hosts that show nothing ignore it.
+    virtual void note(const QString& text) { (void)text; }
     // The run has ended, cancelled or not.
     virtual void end() = 0;
 };
@@ -30,11 +33,11 @@ public:
 // For hosts that show nothing and never cancel.
 class NoWorkProgress final : public WorkProgress {
 public:
-    void begin(int) override {}
+    void begin(int) override { }
     bool step(int, const QString&, int) override { return true; }
-    void failed(int) override {}
+    void failed(int) override { }
     bool keepAlive() override { return true; }
-    void end() override {}
+    void end() override { }
 };
 
 // One run from begin() to end(): end() comes on every way out, also when the work throws.
