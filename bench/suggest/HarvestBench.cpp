@@ -7,6 +7,7 @@
 //   bench_suggest paced [COUNT [REPETITIONS]]   1 and 4 connections, medians and ratios
 
 #include "KeepAliveServer.h"
+
 #include "app/Unit1.h"
 #include "lists/TextBoxList.h"
 #include "platform/HeadlessUi.h"
@@ -42,9 +43,9 @@ public:
     explicit HarvestWindow(int port, int connections = 1)
     {
         Settings settings;
-        settings.googleSuggestHost = HostAddress { QStringLiteral("127.0.0.1"), port };
-        form_ = std::make_unique<TForm1>(settings,
-            FormHost { errors_, saveDialog_, measurer_, folder_.path() + u'/', QStringLiteral("tarnel"), [] {} });
+        settings.googleSuggestHost = HostAddress{QStringLiteral("127.0.0.1"), port};
+        form_ = std::make_unique<TForm1>(settings, FormHost{errors_, saveDialog_, measurer_, folder_.path() + u'/',
+                                                            QStringLiteral("tarnel"), [] {}});
         form_->userSettings.parallelRequests = connections;
     }
 
@@ -99,7 +100,7 @@ void BM_HarvestWithoutNetwork(benchmark::State& state)
     TextBoxList keywords(keywordBox);
     const SuggestionSource source = GoogleSource({});
     for (auto _ : state)
-        benchmark::DoNotOptimize(HarvestSuggestions(source, fetcher, { keywords, work, suggestions }));
+        benchmark::DoNotOptimize(HarvestSuggestions(source, fetcher, {keywords, work, suggestions}));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_HarvestWithoutNetwork)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -109,7 +110,8 @@ int Serve()
     KeepAliveServer server;
     std::printf("%d\n", server.port());
     std::fflush(stdout);
-    for (int c; (c = std::getchar()) != EOF;) { }
+    for (int c; (c = std::getchar()) != EOF;) {
+    }
     return 0;
 }
 
@@ -133,7 +135,7 @@ int Paced(int count, int repetitions)
     KeepAliveServer server(RoundTripMs);
     const QString keywords = Keywords(count);
     int result = 0;
-    for (const int connections : { 1, 4 }) {
+    for (const int connections : {1, 4}) {
         HarvestWindow window(server.port(), connections);
         std::vector<double> seconds;
         for (int r = 0; r < repetitions; ++r) {
@@ -147,7 +149,7 @@ int Paced(int count, int repetitions)
         const double median = seconds[seconds.size() / 2];
         const double limit = count * (RoundTripMs / 1000.0) / connections;
         std::printf("%d keywords, %d connection(s): median %.3f s of %d runs, limit %.3f s, ratio %.3f\n", count,
-            connections, median, repetitions, limit, median / limit);
+                    connections, median, repetitions, limit, median / limit);
         std::fflush(stdout);
     }
     return result;

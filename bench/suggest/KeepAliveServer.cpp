@@ -3,15 +3,16 @@
 #include <QString>
 
 #include <arpa/inet.h>
-#include <cerrno>
-#include <cstdint>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <stdexcept>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <stdexcept>
 
 namespace tarnel::bench {
 
@@ -20,7 +21,7 @@ namespace {
 // Waits for input on fd; false once the server stops.
 bool WaitReadable(int fd, int stopFd)
 {
-    pollfd fds[2] = { { stopFd, POLLIN, 0 }, { fd, POLLIN, 0 } };
+    pollfd fds[2] = {{stopFd, POLLIN, 0}, {fd, POLLIN, 0}};
     for (;;) {
         const int n = ::poll(fds, 2, -1);
         if (n < 0 && errno == EINTR)
@@ -52,7 +53,7 @@ KeepAliveServer::KeepAliveServer(int answerDelayMs)
 {
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     stopFd_ = ::eventfd(0, EFD_CLOEXEC);
-    sockaddr_in addr {};
+    sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
@@ -88,7 +89,8 @@ QByteArray KeepAliveServer::Answer(const QByteArray& request)
         body += QByteArray(R"(<CompleteSuggestion><suggestion data=")") + query + ' ' + k + "\"/></CompleteSuggestion>";
     body += "</toplevel>";
     return QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=UTF-8\r\nContent-Length: ")
-        + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        + QByteArray::number(body.size())
+        + "\r\n\r\n" + body;
 }
 
 void KeepAliveServer::acceptLoop()
@@ -119,7 +121,7 @@ void KeepAliveServer::serve(int fd)
         while (ok && (end = pending.indexOf("\r\n\r\n")) >= 0) {
             // The round trip of a real service; a stopping server waits no longer.
             if (answerDelayMs_ > 0) {
-                pollfd stop { stopFd_, POLLIN, 0 };
+                pollfd stop{stopFd_, POLLIN, 0};
                 if (::poll(&stop, 1, answerDelayMs_) != 0) {
                     ok = false;
                     break;

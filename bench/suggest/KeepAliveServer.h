@@ -34,7 +34,7 @@ private:
     int stopFd_ = -1;
     int port_ = 0;
     int answerDelayMs_ = 0;
-    std::atomic<long> requests_ { 0 };
+    std::atomic<long> requests_{0};
     std::vector<std::thread> connections_;
     std::thread acceptor_;
 };

@@ -1,5 +1,6 @@
-#include "app/FolderLayout.h"
 #include "app/Unit1.h"
+
+#include "app/FolderLayout.h"
 #include "lists/TextBoxList.h"
 #include "suggest/SuggestionHarvest.h"
 

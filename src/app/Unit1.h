@@ -56,42 +56,42 @@ public:
     // The controls, in the order the window declares them.
     FormModel Form1;
     PageControlModel PageControl1;
-    TabSheetModel TabSheet1 { QStringLiteral("Quellen") };
-    TabSheetModel TabSheet2 { QStringLiteral("Ergebnisse") };
+    TabSheetModel TabSheet1{QStringLiteral("Quellen")};
+    TabSheetModel TabSheet2{QStringLiteral("Ergebnisse")};
     ComboBoxModel Projekte;
-    TextBoxModel Memo1 { TextBoxModel::ScrollBars::Both };
-    TextBoxModel Memo2 { TextBoxModel::ScrollBars::None };
-    ButtonModel Button1 { QStringLiteral("Vorschläge") };
-    ButtonModel Button2 { QStringLiteral("Speichern") };
-    TabSheetModel TabSheet3 { QStringLiteral("TMP"), false };
-    TextBoxModel Memo3 { TextBoxModel::ScrollBars::None };
-    ButtonModel Button3 { QStringLiteral("Laden") };
-    ButtonModel Button4 { QStringLiteral("Löschen") };
+    TextBoxModel Memo1{TextBoxModel::ScrollBars::Both};
+    TextBoxModel Memo2{TextBoxModel::ScrollBars::None};
+    ButtonModel Button1{QStringLiteral("Vorschläge")};
+    ButtonModel Button2{QStringLiteral("Speichern")};
+    TabSheetModel TabSheet3{QStringLiteral("TMP"), false};
+    TextBoxModel Memo3{TextBoxModel::ScrollBars::None};
+    ButtonModel Button3{QStringLiteral("Laden")};
+    ButtonModel Button4{QStringLiteral("Löschen")};
     PageControlModel PageControl2;
-    TabSheetModel Suchvorschläge { QStringLiteral("Suchvorschläge") };
-    TextBoxModel Memo4 { TextBoxModel::ScrollBars::None };
+    TabSheetModel Suchvorschläge{QStringLiteral("Suchvorschläge")};
+    TextBoxModel Memo4{TextBoxModel::ScrollBars::None};
     HttpClient IdHTTP1;
-    ButtonModel Button5 { QStringLiteral("Fragen") };
+    ButtonModel Button5{QStringLiteral("Fragen")};
     MenuItemModel PopupMenu1;
-    MenuItemModel bertrag1 { QStringLiteral("Übertrag") };
-    CaptionedModel RadioGroup1 { QStringLiteral("Quellen") };
-    RadioButtonModel Google { QStringLiteral("Google") };
-    RadioButtonModel Bing { QStringLiteral("Bing") };
-    ButtonModel Button6 { QStringLiteral("Städte") };
+    MenuItemModel bertrag1{QStringLiteral("Übertrag")};
+    CaptionedModel RadioGroup1{QStringLiteral("Quellen")};
+    RadioButtonModel Google{QStringLiteral("Google")};
+    RadioButtonModel Bing{QStringLiteral("Bing")};
+    ButtonModel Button6{QStringLiteral("Städte")};
     MenuItemModel MainMenu1;
-    MenuItemModel Programm1 { QStringLiteral("Programm") };
-    MenuItemModel Beenden1 { QStringLiteral("Beenden") };
-    MenuItemModel Ergebnisse1 { QStringLiteral("Ergebnisse") };
-    MenuItemModel Speichernunter1 { QStringLiteral("Speichern unter ... ") };
+    MenuItemModel Programm1{QStringLiteral("Programm")};
+    MenuItemModel Beenden1{QStringLiteral("Beenden")};
+    MenuItemModel Ergebnisse1{QStringLiteral("Ergebnisse")};
+    MenuItemModel Speichernunter1{QStringLiteral("Speichern unter ... ")};
     SaveDialogModel SaveTextFileDialog1;
     RadioButtonModel gutefrage;
     TabSheetModel TabSheet4;
     StringGridModel StringGrid1;
     MenuItemModel Export1; // the export submenu, captioned with the question site's name
-    MenuItemModel CSV1 { QStringLiteral("CSV") };
-    MenuItemModel XLS1 { QStringLiteral("html") };
-    MenuItemModel Hilfe1 { QStringLiteral("Hilfe") }; // the help menu
-    MenuItemModel berTarnel1 { QStringLiteral("Über Tarnel") }; // opens the about box
+    MenuItemModel CSV1{QStringLiteral("CSV")};
+    MenuItemModel XLS1{QStringLiteral("html")};
+    MenuItemModel Hilfe1{QStringLiteral("Hilfe")}; // the help menu
+    MenuItemModel berTarnel1{QStringLiteral("Über Tarnel")}; // opens the about box
     // The status bar under the pages: what the last file action did and where.
     EditModel StatusBar1;
     // The about box's text, written by berTarnel1Click for the host to show.

@@ -33,11 +33,11 @@ public:
 // For hosts that show nothing and never cancel.
 class NoWorkProgress final : public WorkProgress {
 public:
-    void begin(int) override { }
+    void begin(int) override {}
     bool step(int, const QString&, int) override { return true; }
-    void failed(int) override { }
+    void failed(int) override {}
     bool keepAlive() override { return true; }
-    void end() override { }
+    void end() override {}
 };
 
 // One run from begin() to end(): end() comes on every way out, also when the work throws.
