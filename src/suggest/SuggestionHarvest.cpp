@@ -148,6 +148,7 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
     std::optional<qint64> lastStart;
     qint64 throttledUntil = 0;
     bool noteShown = false;
+    qint64 lastKeepAlive = clock.nowMs();
     bool cancelled = false;
 
     const auto take = [&](const ConcurrentFetcher::Answer& answer) {
@@ -237,9 +238,13 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
         } else if (waitMs > 0) {
             clock.sleepMs(waitMs);
         }
-        if (!progress.keepAlive()) {
-            cancelled = true;
-            break;
+        // Answers that come fast do not each pay for a turn of the window's event loop.
+        if (const qint64 after = clock.nowMs(); after - lastKeepAlive >= WaitStepMs) {
+            lastKeepAlive = after;
+            if (!progress.keepAlive()) {
+                cancelled = true;
+                break;
+            }
         }
     }
 

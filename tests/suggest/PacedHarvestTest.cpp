@@ -228,6 +228,34 @@ TEST_F(PacedHarvest, CancelKeepsTheAnswersThatCameInKeywordOrder)
     EXPECT_TRUE(progress.ended);
 }
 
+TEST_F(PacedHarvest, CancelWhileWaitingEndsEveryRunningRequestAtOnce)
+{
+    server.setHandler([](const QByteArray& request) {
+        if (KeywordOf(request) == u"kw 0"_s)
+            return Answer(u"kw 0"_s);
+        return FakeHttpServer::Reply { {}, FakeHttpServer::Then::Hang };
+    });
+    const auto started = std::chrono::steady_clock::now();
+    progress.alive = [&] { return std::chrono::steady_clock::now() - started < std::chrono::milliseconds(300); };
+    SteadyPacingClock steady;
+    TextBoxModel keywordBox;
+    keywordBox.setText(Keywords(4));
+    TextBoxList keywords(keywordBox);
+    TextBoxModel work;
+    TextBoxModel suggestions;
+    FailureTally tally;
+    HttpClient client;
+    HarvestPacing pacing;
+    pacing.connections = 3;
+    HarvestSuggestions(
+        GoogleSource(server.address()), client, { keywords, work, suggestions }, progress, tally, pacing, steady);
+
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_EQ(suggestions.text(), u"kw 0\r\nkw 0 test\r\ngemeinsam\r\n"_s);
+    EXPECT_EQ(tally.requests(), 1);
+    EXPECT_EQ(tally.failures(), 0);
+}
+
 TEST_F(PacedHarvest, PauseSeparatesTheStartsOfAllRequests)
 {
     std::mutex mutex;
