@@ -152,6 +152,12 @@ void HttpClient::Impl::setUp()
 QString HttpClient::Impl::get(const HostAddress& address, const QString& requestTarget)
 {
     const http::WireRequest request = http::MakeWireRequest(address, requestTarget);
+    // The connections of a concurrent run end before this one opens.
+    if (poolMulti_) {
+        abortAll();
+        pool_.clear();
+        poolMulti_.reset();
+    }
     if (!multi_)
         setUp();
     // One connection at a time: a request to another host or port closes the open one.
@@ -259,6 +265,11 @@ void HttpClient::Impl::beginConcurrent(int connections)
     if (curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, long(connections)) != CURLM_OK
         || curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, long(connections)) != CURLM_OK)
         throw AppError(QStringLiteral("Die HTTP-Verbindung ließ sich nicht einrichten."));
+    // The connection Get keeps open ends: a run uses only the connections it may.
+    if (multi_) {
+        multi_ = NewConnectionCache();
+        connectedTo_.clear();
+    }
     std::vector<std::unique_ptr<PoolSlot>> pool;
     for (int i = 0; i < connections; ++i) {
         auto slot = std::make_unique<PoolSlot>();

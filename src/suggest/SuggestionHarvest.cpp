@@ -129,7 +129,13 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
 
     const qsizetype keywords = lists.keywords.Count();
     const WorkProgressRun run(progress, static_cast<int>(keywords));
-    fetcher.BeginConcurrent(pacing.connections);
+    // A client that cannot be set up fails every request, as in the one-at-a-time harvest.
+    std::exception_ptr setUpFailure;
+    try {
+        fetcher.BeginConcurrent(pacing.connections);
+    } catch (const std::exception&) {
+        setUpFailure = std::current_exception();
+    }
     // No request outlives the harvest, on every way out.
     struct AbortRunning {
         ConcurrentFetcher& fetcher;
@@ -187,6 +193,8 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
             waiting.pop_front();
             lastStart = now;
             try {
+                if (setUpFailure)
+                    std::rethrow_exception(setUpFailure);
                 running.emplace(fetcher.Start(source.host, RequestTarget(source, keyword)), index);
             } catch (const std::exception&) {
                 arrived[index].error = std::current_exception();

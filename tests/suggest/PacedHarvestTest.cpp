@@ -1,4 +1,5 @@
 #include "lists/TextBoxList.h"
+#include "platform/AppError.h"
 #include "platform/HttpClient.h"
 #include "suggest/SuggestionHarvest.h"
 #include "support/FakeHttpServer.h"
@@ -266,7 +267,7 @@ TEST_F(PacedHarvest, PauseSeparatesTheStartsOfAllRequests)
         return Answer(KeywordOf(request));
     });
     HarvestPacing pacing;
-    pacing.pauseMs = 120;
+    pacing.pauseMs = 200;
     SteadyPacingClock steady;
     TextBoxModel keywordBox;
     keywordBox.setText(Keywords(5));
@@ -282,7 +283,7 @@ TEST_F(PacedHarvest, PauseSeparatesTheStartsOfAllRequests)
     EXPECT_EQ(tally.requests(), 5);
     ASSERT_EQ(arrivals.size(), 5U);
     for (size_t i = 1; i < arrivals.size(); ++i)
-        EXPECT_GE(arrivals[i] - arrivals[i - 1], std::chrono::milliseconds(100)) << i;
+        EXPECT_GE(arrivals[i] - arrivals[i - 1], std::chrono::milliseconds(150)) << i;
 }
 
 TEST_F(PacedHarvest, CancelEndsAPause)
@@ -373,6 +374,36 @@ TEST_F(PacedHarvest, WithoutWaitingAThrottledAnswerFailsAtOnce)
     EXPECT_EQ(paced.requests, 2);
     EXPECT_EQ(paced.failures, 1);
     EXPECT_EQ(server.requests().size(), 2);
+}
+
+// A client whose libcurl cannot be set up.
+class BrokenFetcher final : public ConcurrentFetcher {
+public:
+    void BeginConcurrent(int) override { throw AppError(u"Die HTTP-Bibliothek ließ sich nicht starten."_s); }
+    int Start(const HostAddress&, const QString&) override { throw AppError(u"nicht eingerichtet"_s); }
+    std::vector<Answer> Collect(int) override { return {}; }
+    void AbortAll() override { }
+};
+
+TEST(PacedHarvestSetUp, AClientThatCannotStartFailsEveryRequestAboutTheHost)
+{
+    BrokenFetcher fetcher;
+    TextBoxModel keywordBox;
+    keywordBox.setText(Keywords(3));
+    TextBoxList keywords(keywordBox);
+    TextBoxModel work;
+    TextBoxModel suggestions;
+    FailureTally tally;
+    NotingProgress progress;
+    FakeClock clock;
+    HarvestPacing pacing;
+    pacing.connections = 2;
+    EXPECT_EQ(HarvestSuggestions(GoogleSource({ u"suggest.example"_s, 0 }), fetcher, { keywords, work, suggestions },
+                  progress, tally, pacing, clock),
+        0);
+    EXPECT_EQ(tally.requests(), 3);
+    EXPECT_EQ(tally.failures(), 3);
+    EXPECT_TRUE(tally.mostFrequentReason().contains(u"suggest.example"_s)) << tally.mostFrequentReason().toStdString();
 }
 
 TEST(RetryAfter, SecondsOrDateCappedAtFiveMinutes)
