@@ -3,6 +3,8 @@
 // compare.py, which times a harvest against curl on the same server:
 //   bench_suggest serve               serves until standard input closes; prints the port
 //   bench_suggest harvest PORT COUNT  harvests COUNT keywords from 127.0.0.1:PORT
+// and one that measures parallel requests against a server with a 50 ms round trip:
+//   bench_suggest paced [COUNT [REPETITIONS]]   1 and 4 connections, medians and ratios
 
 #include "KeepAliveServer.h"
 
@@ -15,11 +17,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
+#include <vector>
 
 namespace tarnel::bench {
 
@@ -36,12 +40,13 @@ QString Keywords(int count)
 // The main window on a temporary folder, Google on the given loopback port.
 class HarvestWindow {
 public:
-    explicit HarvestWindow(int port)
+    explicit HarvestWindow(int port, int connections = 1)
     {
         Settings settings;
         settings.googleSuggestHost = HostAddress{QStringLiteral("127.0.0.1"), port};
         form_ = std::make_unique<TForm1>(settings, FormHost{errors_, saveDialog_, measurer_, folder_.path() + u'/',
                                                             QStringLiteral("tarnel"), [] {}});
+        form_->userSettings.parallelRequests = connections;
     }
 
     // Runs "Vorschläge" on the keywords; false when an error box came up.
@@ -122,6 +127,34 @@ int HarvestOnce(int port, int count)
     return ok && found == 10LL * count ? 0 : 1;
 }
 
+// The physical limit of a harvest is keywords x round trip / connections; prints the
+// median of each and its ratio to that limit.
+int Paced(int count, int repetitions)
+{
+    constexpr int RoundTripMs = 50;
+    KeepAliveServer server(RoundTripMs);
+    const QString keywords = Keywords(count);
+    int result = 0;
+    for (const int connections : {1, 4}) {
+        HarvestWindow window(server.port(), connections);
+        std::vector<double> seconds;
+        for (int r = 0; r < repetitions; ++r) {
+            const auto start = std::chrono::steady_clock::now();
+            const bool ok = window.harvest(keywords);
+            seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (!ok || Lines(window.form().Memo4).Count() != 10LL * count)
+                result = 1;
+        }
+        std::sort(seconds.begin(), seconds.end());
+        const double median = seconds[seconds.size() / 2];
+        const double limit = count * (RoundTripMs / 1000.0) / connections;
+        std::printf("%d keywords, %d connection(s): median %.3f s of %d runs, limit %.3f s, ratio %.3f\n", count,
+                    connections, median, repetitions, limit, median / limit);
+        std::fflush(stdout);
+    }
+    return result;
+}
+
 } // namespace
 
 } // namespace tarnel::bench
@@ -133,6 +166,8 @@ int main(int argc, char** argv)
         return tarnel::bench::Serve();
     if (argc == 4 && argv[1] == "harvest"sv)
         return tarnel::bench::HarvestOnce(std::atoi(argv[2]), std::atoi(argv[3]));
+    if (argc >= 2 && argc <= 4 && argv[1] == "paced"sv)
+        return tarnel::bench::Paced(argc > 2 ? std::atoi(argv[2]) : 1000, argc > 3 ? std::atoi(argv[3]) : 3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

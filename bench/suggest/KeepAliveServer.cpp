@@ -48,7 +48,8 @@ bool SendAll(int fd, const QByteArray& bytes)
 
 } // namespace
 
-KeepAliveServer::KeepAliveServer()
+KeepAliveServer::KeepAliveServer(int answerDelayMs)
+    : answerDelayMs_(answerDelayMs)
 {
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     stopFd_ = ::eventfd(0, EFD_CLOEXEC);
@@ -118,6 +119,14 @@ void KeepAliveServer::serve(int fd)
         qsizetype end;
         bool ok = true;
         while (ok && (end = pending.indexOf("\r\n\r\n")) >= 0) {
+            // The round trip of a real service; a stopping server waits no longer.
+            if (answerDelayMs_ > 0) {
+                pollfd stop{stopFd_, POLLIN, 0};
+                if (::poll(&stop, 1, answerDelayMs_) != 0) {
+                    ok = false;
+                    break;
+                }
+            }
             ok = SendAll(fd, Answer(pending.left(end)));
             pending.remove(0, end + 4);
             ++requests_;

@@ -2,10 +2,13 @@
 
 #include "platform/Settings.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tarnel {
 
@@ -33,7 +36,32 @@ public:
     virtual QString Get(const HostAddress& host, const QString& requestTarget) = 0;
 };
 
-class HttpClient final : public TextFetcher {
+// Runs several fetches at once, each on a connection of its own, on the calling thread.
+class ConcurrentFetcher {
+public:
+    // How one started fetch ended.
+    struct Answer {
+        int ticket = -1; // as Start returned it
+        QString text; // the body as text, when the fetch succeeded
+        std::exception_ptr error; // an AppError or FetchError, as Get would have thrown it
+        int status = 0; // the answer's status, 0 without a complete head
+        QByteArray retryAfter; // the answer's Retry-After header, as it came
+    };
+
+    virtual ~ConcurrentFetcher() = default;
+    // Ends every running fetch and makes room for `connections` at once.
+    virtual void BeginConcurrent(int connections) = 0;
+    // Starts a fetch on a free connection and returns its ticket; throws AppError when
+    // the request cannot be sent (as Get would) or no connection is free.
+    virtual int Start(const HostAddress& host, const QString& requestTarget) = 0;
+    // Waits at most waitMs for fetches to end and returns those that ended, in the order
+    // they ended; nothing when none did in time.
+    virtual std::vector<Answer> Collect(int waitMs) = 0;
+    // Ends every running fetch at once; their answers are never collected.
+    virtual void AbortAll() = 0;
+};
+
+class HttpClient final : public TextFetcher, public ConcurrentFetcher {
 public:
     using Options = HttpClientOptions;
 
@@ -53,6 +81,14 @@ public:
     // Called about every 50 ms while a request waits on the network; when it returns
     // false the request ends at once and Get throws FetchError with the kind Cancelled.
     void setKeepAlive(std::function<bool()> keepAlive);
+
+    // Concurrent fetches keep their own connections, up to `connections` of them, apart
+    // from the one of Get; they share the cookie store, whose cookies an answer updates
+    // as soon as its head is complete. Every fetch sends what Get would send.
+    void BeginConcurrent(int connections) override;
+    int Start(const HostAddress& host, const QString& requestTarget) override;
+    std::vector<Answer> Collect(int waitMs) override;
+    void AbortAll() override;
 
 private:
     class Impl;

@@ -23,6 +23,9 @@ public:
     // Called again and again while a step waits on the network. Returns false when the
     // user has cancelled: the waiting request is ended at once.
     virtual bool keepAlive() = 0;
+    // A line beside the step while the run waits on purpose, such as a countdown; an
+    // empty text removes it. Hosts that show nothing ignore it.
+    virtual void note(const QString& text) { (void)text; }
     // The run has ended, cancelled or not.
     virtual void end() = 0;
 };

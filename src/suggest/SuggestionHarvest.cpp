@@ -3,7 +3,12 @@
 #include "lists/KillDuplicates.h"
 #include "lists/TextBoxList.h"
 
+#include <algorithm>
+#include <deque>
 #include <exception>
+#include <map>
+#include <optional>
+#include <vector>
 
 namespace tarnel {
 
@@ -15,11 +20,9 @@ bool IsSuggestionLine(const QString& line)
     return !line.isEmpty() && !line.contains(u'<');
 }
 
-// Fetches the answer for one keyword and appends its suggestion lines.
-void HarvestKeyword(const SuggestionSource& source, TextFetcher& fetcher, const QString& keyword,
-                    TextBoxModel& workBox, TextBoxList& found)
+// Cuts one keyword's answer into lines and appends its suggestion lines.
+void TakeAnswer(const SuggestionSource& source, const QString& answer, TextBoxModel& workBox, TextBoxList& found)
 {
-    const QString answer = fetcher.Get(source.host, RequestTarget(source, keyword));
     TextBoxList work(workBox);
     work.SetText(answer);
     const QString text = source.mend ? source.mend(workBox.text()) : workBox.text();
@@ -32,16 +35,66 @@ void HarvestKeyword(const SuggestionSource& source, TextFetcher& fetcher, const 
     }
 }
 
+// Fetches the answer for one keyword and appends its suggestion lines.
+void HarvestKeyword(const SuggestionSource& source, TextFetcher& fetcher, const QString& keyword, TextBoxModel& workBox,
+    TextBoxList& found)
+{
+    TakeAnswer(source, fetcher.Get(source.host, RequestTarget(source, keyword)), workBox, found);
+}
+
+// Empties both result lists before a harvest.
+void ClearResults(const SuggestionLists& lists)
+{
+    TextBoxList(lists.suggestions).Clear();
+    lists.suggestions.setScrollBars(TextBoxModel::ScrollBars::Both);
+    TextBoxList(lists.work).Clear();
+    lists.work.setScrollBars(TextBoxModel::ScrollBars::Both);
+}
+
+// Turns the collected lines into the final list; returns its number of lines.
+qsizetype FinishResults(const SuggestionSource& source, const SuggestionLists& lists, TextBoxList& found)
+{
+    if (!source.escapes.empty())
+        lists.suggestions.setText(ApplyChain(lists.suggestions.text(), source.escapes));
+    found.BeginUpdate();
+    KillDuplicates(found);
+    found.EndUpdate();
+    return found.Count();
+}
+
+// Counts a failed request of the harvest; the running exception is the failure. A
+// request the user cancelled is not counted.
+void CountFailure(const SuggestionSource& source, WorkProgress& progress, FailureTally& requests)
+{
+    try {
+        throw;
+    } catch (const FetchError& error) {
+        if (error.failure().kind == FetchFailure::Kind::Cancelled)
+            return;
+        requests.failed(error.failure());
+        progress.failed(requests.failures());
+    } catch (const std::exception&) {
+        // Not the network's fault (libcurl missing, no memory): said about the host.
+        requests.failed({ FetchFailure::Kind::Other, source.host.host, 0 });
+        progress.failed(requests.failures());
+    }
+}
+
+// The longest wait between two looks at the answers and at a cancel.
+constexpr int WaitStepMs = 50;
+
+bool IsThrottled(int status)
+{
+    return status == 429 || status == 503;
+}
+
 } // namespace
 
 qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetcher, const SuggestionLists& lists,
     WorkProgress& progress, FailureTally& requests)
 {
+    ClearResults(lists);
     TextBoxList found(lists.suggestions);
-    found.Clear();
-    lists.suggestions.setScrollBars(TextBoxModel::ScrollBars::Both);
-    TextBoxList(lists.work).Clear();
-    lists.work.setScrollBars(TextBoxModel::ScrollBars::Both);
 
     const qsizetype keywords = lists.keywords.Count();
     const WorkProgressRun run(progress, static_cast<int>(keywords));
@@ -55,31 +108,164 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetche
         try {
             HarvestKeyword(source, fetcher, keyword, lists.work, found);
             requests.succeeded();
-        } catch (const FetchError& error) {
-            if (error.failure().kind == FetchFailure::Kind::Cancelled)
-                continue;
-            requests.failed(error.failure());
-            progress.failed(requests.failures());
         } catch (const std::exception&) {
-            // Not the network's fault (libcurl missing, no memory): said about the host.
-            requests.failed({ FetchFailure::Kind::Other, source.host.host, 0 });
-            progress.failed(requests.failures());
+            CountFailure(source, progress, requests);
+        }
+    }
+    return FinishResults(source, lists, found);
+}
+
+qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& fetcher, const SuggestionLists& lists,
+    WorkProgress& progress, FailureTally& requests, const HarvestPacing& pacing, PacingClock& clock)
+{
+    ClearResults(lists);
+    TextBoxList found(lists.suggestions);
+
+    const qsizetype keywords = lists.keywords.Count();
+    const WorkProgressRun run(progress, static_cast<int>(keywords));
+    // A client that cannot be set up fails every request, as in the one-at-a-time harvest.
+    std::exception_ptr setUpFailure;
+    try {
+        fetcher.BeginConcurrent(pacing.connections);
+    } catch (const std::exception&) {
+        setUpFailure = std::current_exception();
+    }
+    // No request outlives the harvest, on every way out.
+    struct AbortRunning {
+        ConcurrentFetcher& fetcher;
+        ~AbortRunning() { fetcher.AbortAll(); }
+    } abortRunning { fetcher };
+
+    // Keywords waiting for their (next) request, in keyword order.
+    std::deque<qsizetype> waiting;
+    for (qsizetype i = 0; i < keywords; ++i)
+        waiting.push_back(i);
+    std::map<int, qsizetype> running; // ticket -> keyword
+    std::map<qsizetype, ConcurrentFetcher::Answer> arrived; // answers not yet taken
+    std::vector<int> throttles(static_cast<size_t>(keywords), 0);
+    qsizetype stepped = 0; // keywords whose progress step was taken
+    qsizetype taken = 0; // keywords whose answer was taken, all before this one
+    std::optional<qint64> lastStart;
+    qint64 throttledUntil = 0;
+    bool noteShown = false;
+    qint64 lastKeepAlive = clock.nowMs();
+    bool cancelled = false;
+
+    const auto take = [&](const ConcurrentFetcher::Answer& answer) {
+        try {
+            if (answer.error)
+                std::rethrow_exception(answer.error);
+            TakeAnswer(source, answer.text, lists.work, found);
+            requests.succeeded();
+        } catch (const std::exception&) {
+            CountFailure(source, progress, requests);
+        }
+    };
+    const auto takeInOrder = [&] {
+        for (auto next = arrived.find(taken); next != arrived.end(); next = arrived.find(taken)) {
+            take(next->second);
+            arrived.erase(next);
+            ++taken;
+        }
+    };
+
+    while (taken < keywords) {
+        qint64 now = clock.nowMs();
+        // Start what the connections, the pause and a throttling allow.
+        while (!waiting.empty() && std::ssize(running) < pacing.connections && now >= throttledUntil
+            && (!lastStart || now >= *lastStart + pacing.pauseMs)) {
+            const qsizetype index = waiting.front();
+            const QString keyword = lists.keywords.Line(index);
+            if (index >= stepped) {
+                // A cancel ends the keyword list here, as in the one-at-a-time harvest.
+                if (!progress.step(static_cast<int>(index), keyword, static_cast<int>(found.Count()))) {
+                    cancelled = true;
+                    break;
+                }
+                stepped = index + 1;
+            }
+            waiting.pop_front();
+            lastStart = now;
+            try {
+                if (setUpFailure)
+                    std::rethrow_exception(setUpFailure);
+                running.emplace(fetcher.Start(source.host, RequestTarget(source, keyword)), index);
+            } catch (const std::exception&) {
+                arrived[index].error = std::current_exception();
+            }
+            if (pacing.pauseMs > 0)
+                break;
+        }
+        if (cancelled)
+            break;
+        takeInOrder();
+        if (taken >= keywords)
+            break;
+
+        // Wait for answers, the end of the pause, or the end of a throttling.
+        int waitMs = WaitStepMs;
+        if (!waiting.empty() && std::ssize(running) < pacing.connections) {
+            qint64 startAt = throttledUntil;
+            if (lastStart)
+                startAt = std::max(startAt, *lastStart + pacing.pauseMs);
+            waitMs = static_cast<int>(std::clamp<qint64>(startAt - now, 0, WaitStepMs));
+        }
+        if (now < throttledUntil) {
+            const qint64 seconds = (throttledUntil - now + 999) / 1000;
+            progress.note(QStringLiteral("Gedrosselt: nächster Versuch in %1 s").arg(seconds));
+            noteShown = true;
+        } else if (noteShown) {
+            progress.note(QString());
+            noteShown = false;
+        }
+        if (!running.empty()) {
+            for (ConcurrentFetcher::Answer& answer : fetcher.Collect(waitMs)) {
+                const auto ticket = running.find(answer.ticket);
+                if (ticket == running.end())
+                    continue;
+                const qsizetype index = ticket->second;
+                running.erase(ticket);
+                int& pauses = throttles[static_cast<size_t>(index)];
+                if (pacing.waitWhenThrottled && answer.error && IsThrottled(answer.status)
+                    && pauses < MaxThrottlePauses) {
+                    ++pauses;
+                    const int seconds
+                        = RetryAfterSeconds(answer.retryAfter, clock.nowUtc()).value_or(ThrottleWaitSeconds(pauses));
+                    throttledUntil = std::max(throttledUntil, clock.nowMs() + qint64(seconds) * 1000);
+                    waiting.insert(std::lower_bound(waiting.begin(), waiting.end(), index), index);
+                    continue;
+                }
+                arrived[index] = std::move(answer);
+            }
+        } else if (waitMs > 0) {
+            clock.sleepMs(waitMs);
+        }
+        // Answers that come fast do not each pay for a turn of the window's event loop.
+        if (const qint64 after = clock.nowMs(); after - lastKeepAlive >= WaitStepMs) {
+            lastKeepAlive = after;
+            if (!progress.keepAlive()) {
+                cancelled = true;
+                break;
+            }
         }
     }
 
-    if (!source.escapes.empty())
-        lists.suggestions.setText(ApplyChain(lists.suggestions.text(), source.escapes));
-    found.BeginUpdate();
-    KillDuplicates(found);
-    found.EndUpdate();
-    return found.Count();
+    if (cancelled) {
+        // What had fully arrived is kept, in keyword order; the rest ends unanswered.
+        fetcher.AbortAll();
+        for (const auto& [index, answer] : arrived)
+            take(answer);
+    }
+    if (noteShown)
+        progress.note(QString());
+    return FinishResults(source, lists, found);
 }
 
 QString RequestFailureMessage(const FailureTally& requests)
 {
-    static const FailureWording requestWording {QStringLiteral("Die Anfrage ist fehlgeschlagen"),
+    static const FailureWording requestWording { QStringLiteral("Die Anfrage ist fehlgeschlagen"),
         QStringLiteral("1 von %1 Anfragen ist fehlgeschlagen"),
-        QStringLiteral("%1 von %2 Anfragen sind fehlgeschlagen")};
+        QStringLiteral("%1 von %2 Anfragen sind fehlgeschlagen") };
     return FailureSummary(requests.failures(), requests.requests(), requests.mostFrequentReason(), requestWording);
 }
 

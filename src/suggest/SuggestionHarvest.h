@@ -5,6 +5,7 @@
 #include "platform/HttpClient.h"
 #include "platform/WorkProgress.h"
 #include "platform/controls/TextBoxModel.h"
+#include "suggest/HarvestPacing.h"
 #include "suggest/SuggestionSource.h"
 
 namespace tarnel {
@@ -31,6 +32,19 @@ struct SuggestionLists {
 // refuses a step, the keywords end there and the harvest finishes with what it has.
 qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetcher, const SuggestionLists& lists,
     WorkProgress& progress, FailureTally& requests);
+
+// The same harvest with its requests paced: up to pacing.connections of them at once,
+// pacing.pauseMs between the starts of two, and with pacing.waitWhenThrottled an
+// answer 429 or 503 makes the harvest wait (the answer's Retry-After, else
+// ThrottleWaitSeconds) with a countdown as the progress's note, and ask that keyword
+// again, up to MaxThrottlePauses times; the next throttled answer counts as failed.
+// The lists, the failures and the progress steps come out as in the one-at-a-time
+// harvest: each step is taken before the keyword's first request, answers are taken in
+// keyword order. A cancel (a refused step or keepAlive) ends every running request at
+// once; the answers that had fully arrived are kept, in keyword order, the others are
+// neither kept nor counted.
+qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& fetcher, const SuggestionLists& lists,
+    WorkProgress& progress, FailureTally& requests, const HarvestPacing& pacing, PacingClock& clock);
 
 inline qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetcher, const SuggestionLists& lists)
 {

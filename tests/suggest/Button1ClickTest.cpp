@@ -163,5 +163,40 @@ TEST_F(Button1ClickTest, UnwritableProjectsFolderShowsTheErrorAndKeepsTheResult)
     EXPECT_EQ(form().PageControl1.activePage(), &form().TabSheet1);
 }
 
+TEST_F(Button1ClickTest, ParallelRequestsGiveTheFileCaptionAndMessageOfOneAtATime)
+{
+    // Later keywords answer sooner, so that the answers arrive out of order; "c" fails.
+    server.setHandler([](const QByteArray& request) {
+        const QByteArray line = request.left(request.indexOf(' ', 4));
+        const QByteArray keyword = line.mid(line.lastIndexOf('=') + 1);
+        if (keyword == "c")
+            return FakeHttpServer::Status("502 Bad Gateway");
+        FakeHttpServer::Reply reply = FakeHttpServer::Ok(R"(<?xml version="1.0"?><results><entry><suggestion data=")"
+                + keyword + R"("/></entry><entry><suggestion data="kaffee"/></entry></results>)",
+            "text/xml; charset=ISO-8859-1");
+        reply.delayMs = 60 - 10 * (keyword.at(0) - 'a');
+        return reply;
+    });
+    const QString keywords = u"a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n"_s;
+    const QString file = u"projekte/vorschlaege_google_Projekte.txt"_s;
+
+    harvest(keywords);
+    const QByteArray sequentialFile = f.folder.read(file);
+    const QString sequentialCaption = form().Form1.caption();
+    const auto sequentialErrors = f.errors.takeShown();
+    ASSERT_EQ(sequentialFile, "a\r\nkaffee\r\nb\r\nd\r\ne\r\nf\r\n");
+    ASSERT_EQ(sequentialErrors.size(), 1U);
+
+    UserSettings parallel = form().userSettings();
+    parallel.parallelRequests = 4;
+    form().StoreUserSettings(parallel);
+    harvest(keywords);
+    EXPECT_EQ(f.folder.read(file), sequentialFile);
+    EXPECT_EQ(form().Form1.caption(), sequentialCaption);
+    const auto parallelErrors = f.errors.takeShown();
+    ASSERT_EQ(parallelErrors.size(), 1U);
+    EXPECT_EQ(parallelErrors[0].text, sequentialErrors[0].text);
+}
+
 } // namespace
 } // namespace tarnel::test

@@ -203,5 +203,31 @@ TEST(WorkProgressView, FailuresStandBesideTheFoundCountOnceThereAreAny)
     progress.end();
 }
 
+TEST(WorkProgressView, ACountdownStandsUnderTheStepUntilRemoved)
+{
+    WindowFixture w;
+    QtWorkProgress progress;
+    progress.setWindow(&w.window());
+    progress.begin(2);
+    progress.step(0, u"kaffee"_s, 3);
+    QTest::qWait(QtWorkProgress::DialogDelayMs + 100);
+    progress.keepAlive();
+
+    progress.note(u"Gedrosselt: nächster Versuch in 25 s"_s);
+    EXPECT_EQ(DialogLabel(w.window()), u"Keyword 1 von 2: kaffee – 3 gefunden\nGedrosselt: nächster Versuch in 25 s"_s);
+    progress.note(QString());
+    EXPECT_EQ(DialogLabel(w.window()), u"Keyword 1 von 2: kaffee – 3 gefunden"_s);
+    progress.note(u"Gedrosselt: nächster Versuch in 5 s"_s);
+    progress.end();
+
+    // The next run starts without the last one's countdown.
+    progress.begin(1);
+    progress.step(0, u"tee"_s, 0);
+    QTest::qWait(QtWorkProgress::DialogDelayMs + 100);
+    progress.keepAlive();
+    EXPECT_EQ(DialogLabel(w.window()), u"Keyword 1 von 1: tee – 0 gefunden"_s);
+    progress.end();
+}
+
 } // namespace
 } // namespace tarnel::test

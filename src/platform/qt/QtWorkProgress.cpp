@@ -27,6 +27,7 @@ void QtWorkProgress::begin(int total)
     found_ = 0;
     failed_ = 0;
     keyword_.clear();
+    note_.clear();
     started_.start();
     if (window_)
         window_->installEventFilter(this);
@@ -48,6 +49,15 @@ bool QtWorkProgress::step(int index, const QString& keyword, int found)
 void QtWorkProgress::failed(int failures)
 {
     failed_ = failures;
+    if (dialog_ && !cancelled_)
+        dialog_->setLabelText(labelText());
+}
+
+void QtWorkProgress::note(const QString& text)
+{
+    if (note_ == text)
+        return;
+    note_ = text;
     if (dialog_ && !cancelled_)
         dialog_->setLabelText(labelText());
 }
@@ -119,9 +129,8 @@ QString QtWorkProgress::labelText() const
     const QString text
         = QStringLiteral("Keyword %1 von %2: %3 – %4 gefunden")
               .arg(QString::number(index_ + 1), QString::number(total_), keyword_, QString::number(found_));
-    if (failed_ == 0)
-        return text;
-    return text + QStringLiteral(", %1 fehlgeschlagen").arg(failed_);
+    const QString line = failed_ == 0 ? text : text + QStringLiteral(", %1 fehlgeschlagen").arg(failed_);
+    return note_.isEmpty() ? line : line + u'\n' + note_;
 }
 
 } // namespace tarnel

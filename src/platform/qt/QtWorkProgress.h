@@ -33,6 +33,7 @@ public:
     bool step(int index, const QString& keyword, int found) override;
     void failed(int failures) override;
     bool keepAlive() override;
+    void note(const QString& text) override;
     void end() override;
 
 protected:
@@ -55,6 +56,8 @@ private:
     // The requests of this run that failed so far, shown beside found_ once above 0.
     int failed_ = 0;
     QString keyword_;
+    // A line under the step while the run waits on purpose (a countdown); empty: none.
+    QString note_;
 };
 
 } // namespace tarnel
