@@ -46,7 +46,9 @@ public:
         settings.googleSuggestHost = HostAddress{QStringLiteral("127.0.0.1"), port};
         form_ = std::make_unique<TForm1>(settings, FormHost{errors_, saveDialog_, measurer_, folder_.path() + u'/',
                                                             QStringLiteral("tarnel"), [] {}});
-        form_->userSettings.parallelRequests = connections;
+        UserSettings chosen = form_->userSettings();
+        chosen.parallelRequests = connections;
+        form_->StoreUserSettings(chosen);
     }
 
     // Runs "Vorschläge" on the keywords; false when an error box came up.
