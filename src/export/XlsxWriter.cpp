@@ -63,12 +63,19 @@ bool IsWide(char32_t c)
         || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
+// The length of the text's longest line: a cell with line breaks shows them as lines.
 double DisplayLength(const QString& text)
 {
+    double longest = 0;
     double length = 0;
-    for (const char32_t c : text.toUcs4())
-        length += IsWide(c) ? 2 : 1;
-    return length;
+    for (const char32_t c : text.toUcs4()) {
+        if (c == U'\n' || c == U'\r')
+            length = 0;
+        else
+            length += IsWide(c) ? 2 : 1;
+        longest = std::max(longest, length);
+    }
+    return longest;
 }
 
 QString UniqueName(const QString& wanted, const QStringList& taken)

@@ -19,7 +19,8 @@ QString XlsxSheetName(const QString& name);
 
 // The width of a column whose longest text is this, in Excel's character units:
 // never below Excel's own default, capped so that one long text leaves the others in
-// sight. Wide (East Asian, emoji) characters count twice.
+// sight. Wide (East Asian, emoji) characters count twice; of a text with line breaks
+// only its longest line counts.
 double XlsxColumnWidth(const QString& longest);
 
 // Writes the sheets as an .xlsx workbook. Every cell is text, even one that starts

@@ -125,7 +125,9 @@ TEST_F(XlsxExport, GridComesBackCellForCellAsText)
 TEST_F(XlsxExport, ColumnsFitTheirLongestTextWithinACap)
 {
     FillGrid(form.StringGrid1,
-        { { u16(u"A"), u16(u"B"), u16(u"C") }, { u16(u"x"), QString(40, u'b'), QString(500, u'c') } });
+        { { u16(u"A"), u16(u"B"), u16(u"C"), u16(u"D"), u16(u"E") },
+            { u16(u"x"), QString(40, u'b'), QString(500, u'c'), u16(u"漢字漢字漢字漢字漢字"),
+                u16(u"zeile\r\nzeile\nzeile\nzeile\nzeile\nzeile") } });
     exportAs(QStringLiteral("breit"));
 
     const QJsonObject widths
@@ -137,6 +139,11 @@ TEST_F(XlsxExport, ColumnsFitTheirLongestTextWithinACap)
     EXPECT_LT(b, 50.0);
     EXPECT_GT(c, b);
     EXPECT_LT(c, 82.0); // the cap plus the padding Excel adds
+    // Ten wide characters take about twenty columns; a cell of lines is as wide as its
+    // longest line.
+    EXPECT_GE(widths[u"D"].toDouble(), 20.0);
+    EXPECT_LT(widths[u"D"].toDouble(), 25.0);
+    EXPECT_LT(widths[u"E"].toDouble(), 12.0);
 }
 
 TEST_F(XlsxExport, SuggestionListIsOneColumnUnderItsHeader)
