@@ -7,15 +7,16 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev qt6-translations-l10n
-  libcurl4-openssl-dev libxml2-dev libxml2-utils
+  libcurl4-openssl-dev libxml2-dev libxml2-utils libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 openssl curl fonts-dejavu-core
   dpkg-dev file
 )
 if [ "${1:-}" = "--tests" ]; then
   # Headless Chromium shows an exported HTML table the way a browser does; clang and
-  # its runtime libraries build the libFuzzer targets.
-  packages+=(chromium clang libclang-rt-14-dev)
+  # its runtime libraries build the libFuzzer targets; openpyxl reads exported
+  # workbooks back.
+  packages+=(chromium clang libclang-rt-14-dev python3-openpyxl)
 fi
 
 missing=()

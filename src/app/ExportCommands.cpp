@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 
 #include "export/GridExport.h"
+#include "export/XlsxWriter.h"
 #include "lists/PlainList.h"
 #include "lists/TextBoxList.h"
 
@@ -56,6 +57,39 @@ void TForm1::XLS1Click()
     const qsizetype lines = work.Count();
     // Only a saved table leaves the work list; after a failure it still shows it.
     work.Clear();
+    ShowDone(QStringLiteral("Exportiert"), file, lines);
+}
+
+void TForm1::GridXLSX1Click()
+{
+    const QString name = Projekte.editText();
+    const QString file = ProjectsDir() + name + QStringLiteral(".xlsx");
+    // Every row and column as the grid holds it, row 0 as the header; the text stays
+    // Unicode, unlike the CSV's code page.
+    XlsxSheet sheet{name, {}};
+    const int rows = StringGrid1.rowCount();
+    const int cols = StringGrid1.colCount();
+    sheet.rows.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        QStringList cells;
+        cells.reserve(cols);
+        for (int col = 0; col < cols; ++col)
+            cells.append(StringGrid1.cell(col, row));
+        sheet.rows.append(cells);
+    }
+    WriteXlsxFile(file, {sheet});
+    ShowDone(QStringLiteral("Exportiert"), file, rows);
+}
+
+void TForm1::XLSX1Click()
+{
+    const QString file = ProjectsDir() + QStringLiteral("vorschlaege_") + Projekte.editText() + QStringLiteral(".xlsx");
+    XlsxSheet sheet{QStringLiteral("Vorschläge"), {{QStringLiteral("Suchvorschlag")}}};
+    const qsizetype lines = Memo4.lineCount();
+    sheet.rows.reserve(lines + 1);
+    for (qsizetype i = 0; i < lines; ++i)
+        sheet.rows.append(QStringList{Memo4.line(i).toString()});
+    WriteXlsxFile(file, {sheet});
     ShowDone(QStringLiteral("Exportiert"), file, lines);
 }
 

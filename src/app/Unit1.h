@@ -91,6 +91,9 @@ public:
     MenuItemModel Export1; // the export submenu, captioned with the question site's name
     MenuItemModel CSV1{QStringLiteral("CSV")};
     MenuItemModel XLS1{QStringLiteral("html")};
+    MenuItemModel GridXLSX1{QStringLiteral("xlsx")}; // writes the grid as an Excel workbook
+    // Writes the suggestion list as an Excel workbook.
+    MenuItemModel XLSX1{QStringLiteral("Excel-Datei (.xlsx)")};
     MenuItemModel Erweitern1{QStringLiteral("Erweitern")}; // the menu of the expansions below
     // Expands every keyword by each letter and digit, then harvests.
     MenuItemModel Alphabet1{QStringLiteral("Alphabet (a–z, ä, ö, ü, 0–9)")};
@@ -128,6 +131,8 @@ public:
     void Speichernunter1Click();
     void CSV1Click();
     void XLS1Click();
+    void GridXLSX1Click();
+    void XLSX1Click();
     void berTarnel1Click();
     void Alphabet1Click();
     void Praepositionen1Click();

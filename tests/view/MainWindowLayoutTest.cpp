@@ -131,8 +131,9 @@ TEST(MainWindowLayout, CaptionsTabsAndMenus)
     // bar already has it.
     EXPECT_EQ(menuTexts, (QStringList{QStringLiteral("&Programm"), QStringLiteral("  &Beenden"),
                                       QStringLiteral("&Ergebnisse"), QStringLiteral("  &Speichern unter ... "),
-                                      QStringLiteral("  &gutefrage.net"), QStringLiteral("    &CSV"),
-                                      QStringLiteral("    &html"), QStringLiteral("Er&weitern"),
+                                      QStringLiteral("  &Excel-Datei (.xlsx)"), QStringLiteral("  &gutefrage.net"),
+                                      QStringLiteral("    &CSV"), QStringLiteral("    &html"),
+                                      QStringLiteral("    &xlsx"), QStringLiteral("Er&weitern"),
                                       QStringLiteral("  &Alphabet (a–z, ä, ö, ü, 0–9)"),
                                       QStringLiteral("  &Präpositionen"), QStringLiteral("  &Vergleiche"),
                                       QStringLiteral("Ei&nstellungen"), QStringLiteral("&Hilfe"),

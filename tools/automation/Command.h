@@ -13,7 +13,7 @@ enum class Source { Google, Bing, gutefrage };
 // Every button and menu item a script can click.
 enum class Clickable {
     Button1, Button2, Button3, Button4, Button5, Button6, btnRefresh,
-    Beenden1, bertrag1, Speichernunter1, CSV1, XLS1, berTarnel1,
+    Beenden1, bertrag1, Speichernunter1, CSV1, XLS1, GridXLSX1, XLSX1, berTarnel1,
     Alphabet1, Praepositionen1, Vergleiche1
 };
 enum class Printable { Caption, Text, Lines, Grid, ListView, State, Errors, Progress, Status, About, Settings };

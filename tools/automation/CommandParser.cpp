@@ -35,7 +35,7 @@ constexpr std::array<std::pair<QStringView, Source>, 3> sources{{
     {u"gutefrage", Source::gutefrage},
 }};
 
-constexpr std::array<std::pair<QStringView, Clickable>, 16> clickables{{
+constexpr std::array<std::pair<QStringView, Clickable>, 18> clickables{{
     {u"Button1", Clickable::Button1},
     {u"Button2", Clickable::Button2},
     {u"Button3", Clickable::Button3},
@@ -48,6 +48,8 @@ constexpr std::array<std::pair<QStringView, Clickable>, 16> clickables{{
     {u"Speichernunter1", Clickable::Speichernunter1},
     {u"CSV1", Clickable::CSV1},
     {u"XLS1", Clickable::XLS1},
+    {u"GridXLSX1", Clickable::GridXLSX1},
+    {u"XLSX1", Clickable::XLSX1},
     {u"berTarnel1", Clickable::berTarnel1},
     {u"Alphabet1", Clickable::Alphabet1},
     {u"Praepositionen1", Clickable::Praepositionen1},

@@ -96,6 +96,8 @@ CommandRunner::Reply CommandRunner::operator()(const ClickCommand& command)
         case Clickable::Speichernunter1: return {form_.Speichernunter1, &TForm1::Speichernunter1Click};
         case Clickable::CSV1: return {form_.CSV1, &TForm1::CSV1Click};
         case Clickable::XLS1: return {form_.XLS1, &TForm1::XLS1Click};
+        case Clickable::GridXLSX1: return {form_.GridXLSX1, &TForm1::GridXLSX1Click};
+        case Clickable::XLSX1: return {form_.XLSX1, &TForm1::XLSX1Click};
         case Clickable::berTarnel1: return {form_.berTarnel1, &TForm1::berTarnel1Click};
         case Clickable::Alphabet1: return {form_.Alphabet1, &TForm1::Alphabet1Click};
         case Clickable::Praepositionen1: return {form_.Praepositionen1, &TForm1::Praepositionen1Click};

@@ -295,10 +295,12 @@ void MainWindow::buildMenus()
     menuBar()->addMenu(results);
     addMenuAction(*results, form_.Speichernunter1, "Speichernunter1", &TForm1::Speichernunter1Click,
                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    addMenuAction(*results, form_.XLSX1, "XLSX1", &TForm1::XLSX1Click);
     QMenu* exports = submenu(results, form_.Export1, "Export1");
     results->addMenu(exports);
     addMenuAction(*exports, form_.CSV1, "CSV1", &TForm1::CSV1Click);
     addMenuAction(*exports, form_.XLS1, "XLS1", &TForm1::XLS1Click);
+    addMenuAction(*exports, form_.GridXLSX1, "GridXLSX1", &TForm1::GridXLSX1Click);
 
     // "Ergebnisse" has Alt+E: "Erweitern" takes Alt+W, "Einstellungen" Alt+N.
     QMenu* expand = submenu(menuBar(), form_.Erweitern1, "Erweitern1", 2);
