@@ -99,6 +99,9 @@ private:
     // The headers of one request, the cookies as the store holds them now.
     http::CurlList requestHeaders(const http::WireRequest& request) const;
     http::CurlList resolveList(const http::WireRequest& request) const;
+    // Stores an answer's cookies as soon as its head is complete, so that every request
+    // started after it sends them.
+    std::function<void(const http::AnswerHead&)> storeCookies(http::WireRequest request);
     // The answer's text, or a FetchError for how the transfer ended.
     QString finish(CURLcode code, const http::Transfer& transfer, const http::WireRequest& request,
         const char* errorText, bool& freshConnectionNext) const;
@@ -129,13 +132,21 @@ HttpClient::Impl::Impl(Options options)
 
 namespace {
 
-// The multi handle keeps the open connection between requests, at most one.
-http::CurlMulti NewConnectionCache()
+// A multi handle keeps the open connections between requests: at most `connections`,
+// all of them to one host at the most.
+http::CurlMulti NewConnectionCache(long connections = 1)
 {
     http::CurlMulti multi = http::NewCurlMulti();
-    if (curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, 1L) != CURLM_OK)
+    if (curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, connections) != CURLM_OK
+        || curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, connections) != CURLM_OK)
         throw AppError(QStringLiteral("Die HTTP-Verbindung ließ sich nicht einrichten."));
     return multi;
+}
+
+// "host:port" of a request: what a connection goes to.
+QByteArray Origin(const http::WireRequest& request)
+{
+    return request.host + ':' + QByteArray::number(request.port);
 }
 
 } // namespace
@@ -163,7 +174,7 @@ QString HttpClient::Impl::get(const HostAddress& address, const QString& request
     // One connection at a time: a request to another host or port closes the open one.
     // libcurl's own limit of one cached connection does not say which of two it keeps
     // when both were last used within the same millisecond.
-    const QByteArray origin = request.host + ':' + QByteArray::number(request.port);
+    const QByteArray origin = Origin(request);
     if (!connectedTo_.isEmpty() && connectedTo_ != origin)
         multi_ = NewConnectionCache();
     connectedTo_ = origin;
@@ -172,10 +183,8 @@ QString HttpClient::Impl::get(const HostAddress& address, const QString& request
     const http::CurlList headers = requestHeaders(request);
     const http::CurlList resolve = resolveList(request);
 
-    const QByteArray url = "http://" + request.host + ':' + QByteArray::number(request.port) + '/';
-    http::Transfer transfer(options_.maxBodyBytes, [this, &request](const http::AnswerHead& head) {
-        cookies_.takeAnswer(request, head, QDateTime::currentSecsSinceEpoch());
-    });
+    const QByteArray url = "http://" + Origin(request) + '/';
+    http::Transfer transfer(options_.maxBodyBytes, storeCookies(request));
     // Nothing may point at this call's locals once it returns, on every way out.
     struct Unhook {
         CURL* curl;
@@ -218,12 +227,18 @@ http::CurlList HttpClient::Impl::requestHeaders(const http::WireRequest& request
     return headers;
 }
 
+std::function<void(const http::AnswerHead&)> HttpClient::Impl::storeCookies(http::WireRequest request)
+{
+    return [this, request = std::move(request)](const http::AnswerHead& head) {
+        cookies_.takeAnswer(request, head, QDateTime::currentSecsSinceEpoch());
+    };
+}
+
 http::CurlList HttpClient::Impl::resolveList(const http::WireRequest& request) const
 {
     http::CurlList resolve;
     if (!options_.connectAddress.isEmpty())
-        resolve.append(
-            request.host + ':' + QByteArray::number(request.port) + ':' + options_.connectAddress.toLatin1());
+        resolve.append(Origin(request) + ':' + options_.connectAddress.toLatin1());
     return resolve;
 }
 
@@ -261,10 +276,7 @@ void HttpClient::Impl::beginConcurrent(int connections)
     abortAll();
     connections = std::clamp(connections, 1, 64);
     // A fresh cache for every run: the connections of an earlier run may be half dead.
-    http::CurlMulti multi = http::NewCurlMulti();
-    if (curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, long(connections)) != CURLM_OK
-        || curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, long(connections)) != CURLM_OK)
-        throw AppError(QStringLiteral("Die HTTP-Verbindung ließ sich nicht einrichten."));
+    http::CurlMulti multi = NewConnectionCache(connections);
     // The connection Get keeps open ends: a run uses only the connections it may.
     if (multi_) {
         multi_ = NewConnectionCache();
@@ -294,13 +306,8 @@ int HttpClient::Impl::start(const HostAddress& address, const QString& requestTa
     cookies_.removeExpired(QDateTime::currentSecsSinceEpoch());
     slot.headers = requestHeaders(slot.request);
     slot.resolve = resolveList(slot.request);
-    slot.url = "http://" + slot.request.host + ':' + QByteArray::number(slot.request.port) + '/';
-    // The cookies of an answer are stored as soon as its head is complete, so that every
-    // request started after it sends them.
-    slot.transfer = std::make_unique<http::Transfer>(
-        options_.maxBodyBytes, [this, request = slot.request](const http::AnswerHead& head) {
-            cookies_.takeAnswer(request, head, QDateTime::currentSecsSinceEpoch());
-        });
+    slot.url = "http://" + Origin(slot.request) + '/';
+    slot.transfer = std::make_unique<http::Transfer>(options_.maxBodyBytes, storeCookies(slot.request));
     CURL* curl = slot.curl.get();
     SetOption(curl, CURLOPT_URL, slot.url.constData());
     SetOption(curl, CURLOPT_REQUEST_TARGET, slot.request.target.constData());
