@@ -2,9 +2,9 @@
 
 #include "app/FolderLayout.h"
 #include "lists/TextBoxList.h"
+#include "platform/FileSystem.h"
 #include "suggest/SuggestionHarvest.h"
 
-#include <QFileInfo>
 
 namespace tarnel {
 
@@ -31,7 +31,7 @@ QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString&
     // suggestions of an earlier harvest are worth more and stay. Without an earlier
     // file the empty one is written as after any harvest that found nothing.
     const bool nothingCame = requests.requests() > 0 && requests.failures() == requests.requests() && found == 0;
-    if (nothingCame && QFileInfo::exists(filePath))
+    if (nothingCame && IsExistingFile(filePath))
         return message + QStringLiteral(" Die bisherige Datei %1 wurde behalten.").arg(fileName);
     Lines(form.Memo4).SaveToFile(filePath);
     return message;
