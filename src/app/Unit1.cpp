@@ -60,6 +60,7 @@ TForm1::TForm1(Settings settings, FormHost host)
     PageControl1.addPage(TabSheet3);
     PageControl2.addPage(Suchvorschläge);
     PageControl2.addPage(TabSheet4);
+    PageControl2.addPage(Übersicht);
     TabSheet4.setCaption(settings_.questionSiteLabel);
     Export1.setCaption(settings_.questionSiteLabel);
     gutefrage.setCaption(settings_.questionSiteLabel + QStringLiteral(" (neue)"));

@@ -2,6 +2,8 @@
 
 #include "expansion/KeywordExpansion.h"
 #include "feeds/rssreader.h"
+#include "overview/OverviewModel.h"
+#include "overview/OverviewPicture.h"
 #include "lists/TextList.h"
 #include "platform/HttpClient.h"
 #include "platform/Settings.h"
@@ -94,6 +96,19 @@ public:
     MenuItemModel GridXLSX1{QStringLiteral("xlsx")}; // writes the grid as an Excel workbook
     // Writes the suggestion list as an Excel workbook.
     MenuItemModel XLSX1{QStringLiteral("Excel-Datei (.xlsx)")};
+    // The page beside the suggestions that draws them as a wheel of question groups.
+    TabSheetModel Übersicht{QStringLiteral("Übersicht")};
+    // The groups the page "Übersicht" shows, made from the suggestion list by RefreshOverview.
+    OverviewModel Overview1;
+    // The submenu of "Ergebnisse" with the overview's exports below.
+    MenuItemModel bersicht1{QStringLiteral("Übersicht")};
+    MenuItemModel OverviewPNG1{QStringLiteral("Bild (.png)")}; // saves the wheel as a PNG image
+    MenuItemModel OverviewSVG1{QStringLiteral("Vektorgrafik (.svg)")}; // saves the wheel as SVG
+    MenuItemModel OverviewCSV1{QStringLiteral("CSV")}; // saves the groups as rows group;suggestion
+    // Saves the groups as an Excel workbook: a sheet per group and one with all.
+    MenuItemModel OverviewXLSX1{QStringLiteral("Excel-Datei (.xlsx)")};
+    // Asks where an export of the overview goes; its file type follows the export.
+    SaveDialogModel SaveOverviewDialog1;
     MenuItemModel Erweitern1{QStringLiteral("Erweitern")}; // the menu of the expansions below
     // Expands every keyword by each letter and digit, then harvests.
     MenuItemModel Alphabet1{QStringLiteral("Alphabet (a–z, ä, ö, ü, 0–9)")};
@@ -137,6 +152,15 @@ public:
     void Alphabet1Click();
     void Praepositionen1Click();
     void Vergleiche1Click();
+    void OverviewPNG1Click();
+    void OverviewSVG1Click();
+    void OverviewCSV1Click();
+    void OverviewXLSX1Click();
+
+    // Groups the suggestion list anew into Overview1: by the words of the question-word,
+    // preposition and comparison files as they are now (built-in words where the last
+    // two are missing). The page calls it when it is shown and while it is on top.
+    void RefreshOverview();
 
     // Helpers of the window.
     void KillDuplicates(TextList& s);
@@ -148,6 +172,9 @@ public:
     // own after creating the window, which starts with one that shows nothing. The
     // progress must outlive the window or be replaced first.
     void setWorkProgress(WorkProgress& progress);
+    // Who draws the overview's picture files; it must outlive the window. Without one the
+    // picture exports end with an error.
+    void setPictureWriter(const OverviewPictureWriter& writer) { pictureWriter_ = &writer; }
     WorkProgress& workProgress() { return *progress_; }
 
     const Settings& settings() const { return settings_; }
@@ -176,12 +203,18 @@ private:
     // Reads the settings file at start; a broken file leaves the defaults.
     void LoadUserSettings();
     void HarvestQuestions();
+    // Groups the list anew and asks where an overview export goes, proposing
+    // projekte/uebersicht_<project><extension>; empty when the user cancelled.
+    QString AskOverviewFile(const QString& extension, const QString& fileType);
+    // The picture writer the host gave; an AppError when it gave none.
+    const OverviewPictureWriter& PictureWriter() const;
     void HarvestCityQuestions();
 
     Settings settings_;
     UserSettings userSettings_; // the choices of "Einstellungen"
     FormHost host_;
     NoWorkProgress noProgress_;
+    const OverviewPictureWriter* pictureWriter_ = nullptr;
     WorkProgress* progress_ = &noProgress_;
 };
 

@@ -24,6 +24,8 @@ struct SaveDialogModel {
     QStringList encodings{QStringLiteral("ANSI"), QStringLiteral("ASCII"), QStringLiteral("Unicode"),
                           QStringLiteral("Big Endian Unicode"), QStringLiteral("UTF-8"), QStringLiteral("UTF-7")};
     int encodingIndex = 0;
+    // The file types the dialog offers, such as "PNG-Bild (*.png)"; empty: every file.
+    QStringList nameFilters;
 };
 
 class SaveDialogHost {

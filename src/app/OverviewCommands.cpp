@@ -1,0 +1,116 @@
+#include "app/Unit1.h"
+
+#include "app/FolderLayout.h"
+#include "export/CommaText.h"
+#include "export/XlsxWriter.h"
+#include "lists/PlainList.h"
+#include "platform/AppError.h"
+#include "platform/FileSystem.h"
+
+namespace tarnel {
+
+namespace {
+
+// The words of a word file as it holds them now; the built-in words when it is missing.
+QStringList WordsOf(const QString& file, const QStringList& builtIn)
+{
+    if (!IsExistingFile(file))
+        return builtIn;
+    PlainList words;
+    words.LoadFromFile(file);
+    return words.lines();
+}
+
+const QString GroupHeader = QStringLiteral("Gruppe");
+const QString SuggestionHeader = QStringLiteral("Suchvorschlag");
+
+} // namespace
+
+void TForm1::RefreshOverview()
+{
+    OverviewInput input;
+    input.groupWords = WordsOf(AppDir + layout::QuestionWordFile, layout::DefaultQuestionWords())
+        + WordsOf(AppDir + layout::PrepositionFile, layout::DefaultPrepositions())
+        + WordsOf(AppDir + layout::ComparisonFile, layout::DefaultComparisons());
+    const qsizetype suggestions = Memo4.lineCount();
+    input.suggestions.reserve(suggestions);
+    for (qsizetype i = 0; i < suggestions; ++i)
+        input.suggestions.append(Memo4.line(i).toString());
+    const qsizetype keywords = Memo1.lineCount();
+    for (qsizetype i = 0; i < keywords; ++i)
+        input.keywords.append(Memo1.line(i).toString());
+    input.fallbackCentre = Projekte.editText();
+    Overview1.setOverview(GroupSuggestions(input));
+}
+
+QString TForm1::AskOverviewFile(const QString& extension, const QString& fileType)
+{
+    // Each export groups the list as it is now, so a file never shows an older state
+    // than the page.
+    RefreshOverview();
+    SaveOverviewDialog1.fileName = ProjectsDir() + QStringLiteral("uebersicht_") + Projekte.editText() + extension;
+    SaveOverviewDialog1.encodings.clear();
+    SaveOverviewDialog1.nameFilters = QStringList{fileType};
+    return host_.saveDialog.execute(SaveOverviewDialog1) ? SaveOverviewDialog1.fileName : QString();
+}
+
+const OverviewPictureWriter& TForm1::PictureWriter() const
+{
+    if (!pictureWriter_)
+        throw AppError(QStringLiteral("Diese Ausgabe des Programms kann keine Bilder zeichnen."));
+    return *pictureWriter_;
+}
+
+void TForm1::OverviewPNG1Click()
+{
+    const QString file = AskOverviewFile(QStringLiteral(".png"), QStringLiteral("PNG-Bild (*.png)"));
+    if (file.isEmpty())
+        return;
+    PictureWriter().WritePng(Overview1.overview(), file);
+    ShowDone(QStringLiteral("Exportiert"), file, Overview1.overview().total());
+}
+
+void TForm1::OverviewSVG1Click()
+{
+    const QString file = AskOverviewFile(QStringLiteral(".svg"), QStringLiteral("SVG-Grafik (*.svg)"));
+    if (file.isEmpty())
+        return;
+    PictureWriter().WriteSvg(Overview1.overview(), file);
+    ShowDone(QStringLiteral("Exportiert"), file, Overview1.overview().total());
+}
+
+void TForm1::OverviewCSV1Click()
+{
+    const QString file = AskOverviewFile(QStringLiteral(".csv"), QStringLiteral("CSV-Datei (*.csv)"));
+    if (file.isEmpty())
+        return;
+    // UTF-8 with its mark, so that spreadsheets read umlauts and every other character
+    // right; the same quoting and formula guard as the grid's CSV.
+    PlainList lines;
+    lines.Add(CommaText({GroupHeader, SuggestionHeader}));
+    for (const QStringList& row : OverviewRows(Overview1.overview()))
+        lines.Add(CommaText(row));
+    lines.SaveToFile(file, ListFileEncoding::Utf8);
+    ShowDone(QStringLiteral("Exportiert"), file, lines.Count());
+}
+
+void TForm1::OverviewXLSX1Click()
+{
+    const QString file = AskOverviewFile(QStringLiteral(".xlsx"), QStringLiteral("Excel-Datei (*.xlsx)"));
+    if (file.isEmpty())
+        return;
+    const QuestionOverview& overview = Overview1.overview();
+    // First every suggestion with its group, then a sheet per group named by its word.
+    QList<XlsxSheet> sheets{XlsxSheet{QStringLiteral("Alle"), {{GroupHeader, SuggestionHeader}}}};
+    sheets.first().rows.append(OverviewRows(overview));
+    for (const OverviewGroup& group : overview.groups) {
+        XlsxSheet sheet{group.word, {{SuggestionHeader}}};
+        for (const QString& member : group.members)
+            sheet.rows.append(QStringList{member});
+        sheets.append(std::move(sheet));
+    }
+    WriteXlsxFile(file, sheets);
+    ShowDone(QStringLiteral("Exportiert"), file, overview.total());
+}
+
+} // namespace tarnel
