@@ -164,6 +164,38 @@ TEST_F(XlsxExport, SuggestionListIsOneColumnUnderItsHeader)
         QStringLiteral("Exportiert: projekte/vorschlaege_kunde.xlsx (%1 Zeilen)").arg(TrickyTexts.size()));
 }
 
+TEST_F(XlsxExport, OverviewHasAllSuggestionsThenASheetPerGroup)
+{
+    // A group word that is a sheet name already, one that Excel cannot take as it is.
+    f.folder.write(QStringLiteral("vergleiche.txt"), "alle\r\nvs/oder\r\n");
+    form.Memo1.setText(QStringLiteral("kaffee"));
+    form.Memo4.setText(QStringLiteral("wie kaffee =1+1\r\nkaffee für alle\r\nalle kaffee\r\nkaffee vs/oder tee\r\n"
+                                      "kaffee 😀 €"));
+    form.Projekte.setEditText(QStringLiteral("kunde"));
+    const QString file = form.ProjectsDir() + QStringLiteral("übersicht.xlsx");
+    f.saveDialog.answerOk(file);
+    form.Run(&TForm1::OverviewXLSX1Click);
+    ASSERT_TRUE(f.errors.shown().empty());
+
+    const QJsonArray sheets = ReadWithOpenpyxl(file)[u"sheets"].toArray();
+    QStringList titles;
+    for (const QJsonValue& sheet : sheets)
+        titles.append(sheet[u"title"].toString());
+    ASSERT_EQ(titles.size(), 6);
+    EXPECT_EQ(titles.mid(0, 3), (QStringList{u16(u"Alle"), u16(u"wie"), u16(u"für")}));
+    EXPECT_NE(titles.at(3).compare(u16(u"Alle"), Qt::CaseInsensitive), 0) << titles.at(3).toStdString();
+    EXPECT_EQ(titles.mid(4), (QStringList{u16(u"vs_oder"), u16(u"Sonstige")}));
+    EXPECT_EQ(Values(sheets[0].toObject()),
+        (std::vector<QStringList>{{u16(u"Gruppe"), u16(u"Suchvorschlag")}, {u16(u"wie"), u16(u"wie kaffee =1+1")},
+            {u16(u"für"), u16(u"kaffee für alle")}, {u16(u"alle"), u16(u"alle kaffee")},
+            {u16(u"vs/oder"), u16(u"kaffee vs/oder tee")}, {u16(u"Sonstige"), u16(u"kaffee 😀 €")}}));
+    EXPECT_EQ(Values(sheets[2].toObject()),
+        (std::vector<QStringList>{{u16(u"Suchvorschlag")}, {u16(u"kaffee für alle")}}));
+    for (const QJsonValue& sheet : sheets)
+        ExpectTextCellsAndBoldHeader(sheet.toObject());
+    EXPECT_EQ(form.StatusBar1.text(), QStringLiteral("Exportiert: projekte/übersicht.xlsx (5 Zeilen)"));
+}
+
 TEST_F(XlsxExport, EmptySuggestionListGivesTheHeaderAlone)
 {
     form.Projekte.setEditText(QStringLiteral("leer"));

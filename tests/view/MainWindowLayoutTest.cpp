@@ -109,9 +109,10 @@ TEST(MainWindowLayout, CaptionsTabsAndMenus)
     EXPECT_FALSE(pages.isTabVisible(2));
     EXPECT_EQ(pages.currentIndex(), 0);
     auto& results = w.child<QTabWidget>(QStringLiteral("PageControl2"));
-    ASSERT_EQ(results.count(), 2);
+    ASSERT_EQ(results.count(), 3);
     EXPECT_EQ(results.tabText(0), QStringLiteral("Suchvorschläge"));
     EXPECT_EQ(results.tabText(1), QStringLiteral("gutefrage.net"));
+    EXPECT_EQ(results.tabText(2), QStringLiteral("Übersicht"));
     EXPECT_EQ(results.currentIndex(), 0);
 
     QStringList menuTexts;

@@ -14,9 +14,10 @@ enum class Source { Google, Bing, gutefrage };
 enum class Clickable {
     Button1, Button2, Button3, Button4, Button5, Button6, btnRefresh,
     Beenden1, bertrag1, Speichernunter1, CSV1, XLS1, GridXLSX1, XLSX1, berTarnel1,
-    Alphabet1, Praepositionen1, Vergleiche1
+    Alphabet1, Praepositionen1, Vergleiche1,
+    OverviewPNG1, OverviewSVG1, OverviewCSV1, OverviewXLSX1
 };
-enum class Printable { Caption, Text, Lines, Grid, ListView, State, Errors, Progress, Status, About, Settings };
+enum class Printable { Caption, Text, Lines, Grid, ListView, State, Errors, Progress, Status, About, Settings, Overview };
 // The choices of "Einstellungen", in the order `print settings` lists them.
 enum class SettingName { GoogleLanguage, GoogleCountry, BingMarket, ParallelRequests, PauseMs, WaitWhenThrottled };
 

@@ -35,7 +35,7 @@ constexpr std::array<std::pair<QStringView, Source>, 3> sources{{
     {u"gutefrage", Source::gutefrage},
 }};
 
-constexpr std::array<std::pair<QStringView, Clickable>, 18> clickables{{
+constexpr std::array<std::pair<QStringView, Clickable>, 22> clickables{{
     {u"Button1", Clickable::Button1},
     {u"Button2", Clickable::Button2},
     {u"Button3", Clickable::Button3},
@@ -54,6 +54,10 @@ constexpr std::array<std::pair<QStringView, Clickable>, 18> clickables{{
     {u"Alphabet1", Clickable::Alphabet1},
     {u"Praepositionen1", Clickable::Praepositionen1},
     {u"Vergleiche1", Clickable::Vergleiche1},
+    {u"OverviewPNG1", Clickable::OverviewPNG1},
+    {u"OverviewSVG1", Clickable::OverviewSVG1},
+    {u"OverviewCSV1", Clickable::OverviewCSV1},
+    {u"OverviewXLSX1", Clickable::OverviewXLSX1},
 }};
 
 constexpr std::array<std::pair<QStringView, SettingName>, 6> settingNames{{
@@ -65,7 +69,7 @@ constexpr std::array<std::pair<QStringView, SettingName>, 6> settingNames{{
     {u"WaitWhenThrottled", SettingName::WaitWhenThrottled},
 }};
 
-constexpr std::array<std::pair<QStringView, Printable>, 11> printables { {
+constexpr std::array<std::pair<QStringView, Printable>, 12> printables { {
     { u"caption", Printable::Caption },
     { u"text", Printable::Text },
     { u"lines", Printable::Lines },
@@ -77,6 +81,7 @@ constexpr std::array<std::pair<QStringView, Printable>, 11> printables { {
     { u"status", Printable::Status },
     { u"about", Printable::About },
     { u"settings", Printable::Settings },
+    { u"overview", Printable::Overview },
 } };
 
 BadCommand bad(const QString& reason)

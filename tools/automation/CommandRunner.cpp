@@ -102,6 +102,10 @@ CommandRunner::Reply CommandRunner::operator()(const ClickCommand& command)
         case Clickable::Alphabet1: return {form_.Alphabet1, &TForm1::Alphabet1Click};
         case Clickable::Praepositionen1: return {form_.Praepositionen1, &TForm1::Praepositionen1Click};
         case Clickable::Vergleiche1: return {form_.Vergleiche1, &TForm1::Vergleiche1Click};
+        case Clickable::OverviewPNG1: return {form_.OverviewPNG1, &TForm1::OverviewPNG1Click};
+        case Clickable::OverviewSVG1: return {form_.OverviewSVG1, &TForm1::OverviewSVG1Click};
+        case Clickable::OverviewCSV1: return {form_.OverviewCSV1, &TForm1::OverviewCSV1Click};
+        case Clickable::OverviewXLSX1: return {form_.OverviewXLSX1, &TForm1::OverviewXLSX1Click};
         case Clickable::btnRefresh: break;
         }
         return {form_.rss_reader->btnRefresh, nullptr};
@@ -168,6 +172,10 @@ CommandRunner::Reply CommandRunner::operator()(const PrintCommand& command)
     case Printable::Status: return {PrintStatus(form_.StatusBar1.text())};
     case Printable::About: return {PrintAbout(form_.AboutText)};
     case Printable::Settings: return {PrintSettings(form_.userSettings())};
+    case Printable::Overview:
+        // The page groups the list when it is shown; a script sees it as shown now.
+        form_.Run(&TForm1::RefreshOverview);
+        return {PrintOverview(form_.Overview1.overview())};
     }
     return {};
 }

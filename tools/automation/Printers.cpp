@@ -137,4 +137,15 @@ QString PrintSettings(const UserSettings& settings)
     return out;
 }
 
+QString PrintOverview(const QuestionOverview& overview)
+{
+    QString out;
+    for (const OverviewGroup& group : overview.groups) {
+        out += line(u"group", EscapeValue(group.word) + u' ' + number(group.members.size()));
+        for (const QString& member : group.members)
+            out += line(u"member", EscapeValue(member));
+    }
+    return out;
+}
+
 } // namespace tarnel::automation

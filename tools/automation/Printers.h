@@ -29,5 +29,7 @@ QString PrintErrors(const std::vector<RecordingErrorBox::Shown>& shown);
 QString PrintProgress(const RecordingWorkProgress& progress);
 // One line "setting NAME VALUE" per choice of "Einstellungen"; an empty VALUE is "keine Angabe".
 QString PrintSettings(const UserSettings& settings);
+// Per group in order a line "group NAME COUNT", then one line "member TEXT" per suggestion.
+QString PrintOverview(const QuestionOverview& overview);
 
 } // namespace tarnel::automation

@@ -223,7 +223,7 @@ void MainWindow::buildSources(QWidget& page)
 
 void MainWindow::buildResults(QWidget& page)
 {
-    QTabWidget* results = buildPageControl(form_.PageControl2, "PageControl2", {"Suchvorschläge", "TabSheet4"}, &page);
+    QTabWidget* results = buildPageControl(form_.PageControl2, "PageControl2", {"Suchvorschläge", "TabSheet4", "Übersicht"}, &page);
     fill(page, *results);
 
     auto* memo4 = named(new QPlainTextEdit(results->widget(0)), "Memo4");
