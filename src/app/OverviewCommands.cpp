@@ -54,29 +54,26 @@ QString TForm1::AskOverviewFile(const QString& extension, const QString& fileTyp
     return host_.saveDialog.execute(SaveOverviewDialog1) ? SaveOverviewDialog1.fileName : QString();
 }
 
-const OverviewPictureWriter& TForm1::PictureWriter() const
+void TForm1::ExportOverviewPicture(const QString& extension, const QString& fileType, PictureFormat write)
 {
+    const QString file = AskOverviewFile(extension, fileType);
+    if (file.isEmpty())
+        return;
     if (!pictureWriter_)
         throw AppError(QStringLiteral("Diese Ausgabe des Programms kann keine Bilder zeichnen."));
-    return *pictureWriter_;
+    (pictureWriter_->*write)(Overview1.overview(), file);
+    ShowDone(QStringLiteral("Exportiert"), file, Overview1.overview().total());
 }
 
 void TForm1::OverviewPNG1Click()
 {
-    const QString file = AskOverviewFile(QStringLiteral(".png"), QStringLiteral("PNG-Bild (*.png)"));
-    if (file.isEmpty())
-        return;
-    PictureWriter().WritePng(Overview1.overview(), file);
-    ShowDone(QStringLiteral("Exportiert"), file, Overview1.overview().total());
+    ExportOverviewPicture(QStringLiteral(".png"), QStringLiteral("PNG-Bild (*.png)"), &OverviewPictureWriter::WritePng);
 }
 
 void TForm1::OverviewSVG1Click()
 {
-    const QString file = AskOverviewFile(QStringLiteral(".svg"), QStringLiteral("SVG-Grafik (*.svg)"));
-    if (file.isEmpty())
-        return;
-    PictureWriter().WriteSvg(Overview1.overview(), file);
-    ShowDone(QStringLiteral("Exportiert"), file, Overview1.overview().total());
+    ExportOverviewPicture(
+        QStringLiteral(".svg"), QStringLiteral("SVG-Grafik (*.svg)"), &OverviewPictureWriter::WriteSvg);
 }
 
 void TForm1::OverviewCSV1Click()

@@ -206,8 +206,10 @@ private:
     // Groups the list anew and asks where an overview export goes, proposing
     // projekte/uebersicht_<project><extension>; empty when the user cancelled.
     QString AskOverviewFile(const QString& extension, const QString& fileType);
-    // The picture writer the host gave; an AppError when it gave none.
-    const OverviewPictureWriter& PictureWriter() const;
+    // Asks for the file and has the host's picture writer draw the wheel into it; an
+    // AppError when the host gave no writer.
+    using PictureFormat = void (OverviewPictureWriter::*)(const QuestionOverview&, const QString&) const;
+    void ExportOverviewPicture(const QString& extension, const QString& fileType, PictureFormat write);
     void HarvestCityQuestions();
 
     Settings settings_;

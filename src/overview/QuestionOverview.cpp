@@ -15,28 +15,8 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c.isMark();
 }
 
-// The whole words of a text, compared without regard to case: composed first, so that
-// "ü" typed as "u" + U+0308 meets the "ü" of a word file, then case-folded ("WIE" and
-// "Wie" both become "wie", "ẞ" becomes "ß").
-QStringList foldedWords(const QString& text)
-{
-    const QString folded = text.normalized(QString::NormalizationForm_C).toCaseFolded();
-    QStringList words;
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= folded.size(); ++i) {
-        const bool inWord = i < folded.size() && isWordChar(folded.at(i));
-        if (inWord && start < 0)
-            start = i;
-        else if (!inWord && start >= 0) {
-            words.append(folded.mid(start, i - start));
-            start = -1;
-        }
-    }
-    return words;
-}
-
-// The words of a keyword line as it spells them, in order.
-QStringList spelledWords(const QString& text)
+// The words of a text in order: runs of letters, digits and marks.
+QStringList wordsOf(const QString& text)
 {
     QStringList words;
     qsizetype start = -1;
@@ -50,6 +30,14 @@ QStringList spelledWords(const QString& text)
         }
     }
     return words;
+}
+
+// The whole words of a text, compared without regard to case: composed first, so that
+// "ü" typed as "u" + U+0308 meets the "ü" of a word file, then case-folded ("WIE" and
+// "Wie" both become "wie", "ẞ" becomes "ß").
+QStringList foldedWords(const QString& text)
+{
+    return wordsOf(text.normalized(QString::NormalizationForm_C).toCaseFolded());
 }
 
 bool isBlank(const QString& line)
@@ -83,7 +71,7 @@ Keyword sharedKeyword(const QStringList& keywordLines)
     }
     if (first) {
         QStringList centre;
-        for (const QString& word : spelledWords(*first)) {
+        for (const QString& word : wordsOf(*first)) {
             const QStringList folded = foldedWords(word);
             if (!folded.isEmpty() && keyword.words.contains(folded.first()) && !centre.contains(word))
                 centre.append(word);
