@@ -20,6 +20,8 @@ if(TARNEL_GUI)
             DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps" RENAME tarnel.png)
   endforeach()
 endif()
+# The harvests for scripts and nightly runs go with the program, also into the package.
+install(TARGETS tarnel-cli RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 # Debian's place for a package's licence.
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/tarnel" RENAME copyright)
 

@@ -26,16 +26,7 @@ void TForm1::Button6Click()
 
 void TForm1::Alphabet1Click()
 {
-    static const QStringList alphabet = [] {
-        QStringList letters;
-        for (char16_t c = u'a'; c <= u'z'; ++c)
-            letters.append(QString(QChar(c)));
-        letters << QStringLiteral("ä") << QStringLiteral("ö") << QStringLiteral("ü");
-        for (char16_t c = u'0'; c <= u'9'; ++c)
-            letters.append(QString(QChar(c)));
-        return letters;
-    }();
-    ExpandKeywords(alphabet, WordPlace::AfterKeyword);
+    ExpandKeywords(AlphabetWords(), WordPlace::AfterKeyword);
 }
 
 void TForm1::Praepositionen1Click()

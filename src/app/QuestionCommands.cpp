@@ -9,42 +9,9 @@ namespace tarnel {
 
 void TForm1::HarvestQuestions()
 {
-    StringGrid1.setCell(0, 0, QStringLiteral("Nr."));
-    StringGrid1.setCell(1, 0, QStringLiteral("Titel"));
-    StringGrid1.setCell(2, 0, QStringLiteral("Beschreibung / Text"));
-    StringGrid1.setCell(3, 0, QStringLiteral("Link"));
-    StringGrid1.setColCount(4);
-    // Drops the rows of an earlier harvest; the fixed rows fall to 0 with it.
-    StringGrid1.setRowCount(1);
-
     const TextBoxList keywords = Lines(Memo1);
-    const qsizetype count = keywords.Count();
-    // Every keyword line is a step, also one the filter skips, so the count matches the
-    // list; found is the number of questions (grid rows below the header) so far. A
-    // cancel ends the list there and the harvest finishes with the rows it has.
-    // A feed that cannot be downloaded is counted and the harvest goes on; one that
-    // cannot be read ends it.
     FailureTally feeds;
-    {
-        const WorkProgressRun run(*progress_, static_cast<int>(count));
-        for (qsizetype i = 0; i < count; ++i) {
-            const QString keyword = keywords.Line(i);
-            if (!progress_->step(static_cast<int>(i), keyword, StringGrid1.rowCount() - 1))
-                break;
-            if (IsSkippedQuestionKeyword(keyword))
-                continue;
-            rss_reader->Edit1.setText(QuestionFeedUrl(settings_, keyword));
-            try {
-                rss_reader->btnRefreshClick();
-                feeds.succeeded();
-            } catch (const FetchError& error) {
-                if (error.failure().kind != FetchFailure::Kind::Cancelled) {
-                    feeds.failed(error.failure());
-                    progress_->failed(feeds.failures());
-                }
-            }
-        }
-    }
+    HarvestQuestionFeeds(keywords, *rss_reader, settings_, StringGrid1, *progress_, feeds);
 
     grdColWidth(StringGrid1, 40);
 

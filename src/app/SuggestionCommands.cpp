@@ -17,11 +17,8 @@ QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString&
     TextBoxList keywords = Lines(form.Memo1);
     FailureTally requests;
     const SuggestionLists lists { keywords, form.Memo2, form.Memo4 };
-    const HarvestPacing pacing = HarvestPacing::From(form.userSettings());
-    SteadyPacingClock clock;
-    const qsizetype found = pacing.isSequential()
-        ? HarvestSuggestions(source, form.IdHTTP1, lists, form.workProgress(), requests)
-        : HarvestSuggestions(source, form.IdHTTP1, lists, form.workProgress(), requests, pacing, clock);
+    const qsizetype found = HarvestSuggestions(
+        source, form.IdHTTP1, lists, form.workProgress(), requests, HarvestPacing::From(form.userSettings()));
     form.Form1.setCaption(form.AppTitle + u' ' + QString::number(found) + QStringLiteral(" gefunden"));
 
     const QString fileName = filePrefix + form.Projekte.editText() + QStringLiteral(".txt");

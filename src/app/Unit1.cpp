@@ -20,16 +20,6 @@ namespace tarnel {
 
 namespace {
 
-HttpClient::Options suggestClientOptions(const Settings& settings)
-{
-    HttpClient::Options options;
-    if (settings.timeoutOverrideMs > 0) {
-        options.connectTimeoutMs = settings.timeoutOverrideMs;
-        options.stallTimeoutMs = settings.timeoutOverrideMs;
-    }
-    return options;
-}
-
 // Makes everything a handler does to the four lists one undo step of each list.
 class UndoStep {
 public:
@@ -53,7 +43,7 @@ private:
 } // namespace
 
 TForm1::TForm1(Settings settings, FormHost host)
-    : IdHTTP1(suggestClientOptions(settings)), settings_(std::move(settings)), host_(std::move(host))
+    : IdHTTP1(SuggestClientOptions(settings)), settings_(std::move(settings)), host_(std::move(host))
 {
     PageControl1.addPage(TabSheet1);
     PageControl1.addPage(TabSheet2);

@@ -5,6 +5,20 @@
 
 namespace tarnel {
 
+const QStringList& AlphabetWords()
+{
+    static const QStringList letters = [] {
+        QStringList words;
+        for (char16_t c = u'a'; c <= u'z'; ++c)
+            words.append(QString(QChar(c)));
+        words << QStringLiteral("ä") << QStringLiteral("ö") << QStringLiteral("ü");
+        for (char16_t c = u'0'; c <= u'9'; ++c)
+            words.append(QString(QChar(c)));
+        return words;
+    }();
+    return letters;
+}
+
 void MultiplyKeywords(TextBoxModel& keywords, const TextList& words, TextBoxModel& scratch, WordPlace place)
 {
     TextBoxList keywordList(keywords);

@@ -20,14 +20,14 @@ bool NeedsCommaQuotes(QStringView field)
     return StartsLikeAFormula(field);
 }
 
-void AppendCommaField(QString& out, QStringView field)
+void AppendCommaField(QString& out, QStringView field, FormulaGuard guard)
 {
     if (!NeedsCommaQuotes(field)) {
         out.append(field);
         return;
     }
     out.append(u'"');
-    if (StartsLikeAFormula(field))
+    if (guard == FormulaGuard::Apostrophe && StartsLikeAFormula(field))
         out.append(u'\'');
     qsizetype start = 0;
     for (qsizetype quote = field.indexOf(u'"'); quote >= 0; quote = field.indexOf(u'"', start)) {
@@ -39,7 +39,7 @@ void AppendCommaField(QString& out, QStringView field)
     out.append(u'"');
 }
 
-QString CommaText(const QStringList& fields)
+QString CommaText(const QStringList& fields, FormulaGuard guard)
 {
     if (fields.size() == 1 && fields.front().isEmpty())
         return QStringLiteral("\"\"");
@@ -51,7 +51,7 @@ QString CommaText(const QStringList& fields)
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             line.append(u',');
-        AppendCommaField(line, fields[i]);
+        AppendCommaField(line, fields[i], guard);
     }
     return line;
 }

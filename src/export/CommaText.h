@@ -16,13 +16,17 @@ bool StartsLikeAFormula(QStringView field);
 // take as a separator too), or it starts like a formula. Nothing else causes quoting.
 bool NeedsCommaQuotes(QStringView field);
 
+// Whether a field that starts like a formula gets a "'" in front of its text: files for
+// people to open have it; files for programs keep every field exactly as it is.
+enum class FormulaGuard { Apostrophe, None };
+
 // Appends one field: unchanged, or in double quotes with every inner quote doubled; a
-// field that starts like a formula gets a "'" in front of its text inside the quotes,
-// which spreadsheets read as "this is text".
-void AppendCommaField(QString& out, QStringView field);
+// field that starts like a formula gets a "'" in front of its text inside the quotes
+// (unless told otherwise), which spreadsheets read as "this is text".
+void AppendCommaField(QString& out, QStringView field, FormulaGuard guard = FormulaGuard::Apostrophe);
 
 // The fields joined by single commas. A line of exactly one empty field is written as
 // two double quotes, so that it still reads back as one field.
-QString CommaText(const QStringList& fields);
+QString CommaText(const QStringList& fields, FormulaGuard guard = FormulaGuard::Apostrophe);
 
 } // namespace tarnel

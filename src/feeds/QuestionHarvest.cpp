@@ -33,6 +33,49 @@ QString QuestionFeedUrl(const Settings& settings, const QString& keyword)
     return settings.questionFeedScheme + QStringLiteral("://") + authority + QStringLiteral("/feed/neue/") + keyword;
 }
 
+void HarvestQuestionFeeds(const TextList& keywords, Trss_reader& reader, const Settings& settings,
+    StringGridModel& grid, WorkProgress& progress, FailureTally& feeds, std::vector<qsizetype>* rowKeywords)
+{
+    grid.setCell(0, 0, QStringLiteral("Nr."));
+    grid.setCell(QuestionTitleColumn, 0, QStringLiteral("Titel"));
+    grid.setCell(QuestionTextColumn, 0, QStringLiteral("Beschreibung / Text"));
+    grid.setCell(QuestionLinkColumn, 0, QStringLiteral("Link"));
+    grid.setColCount(4);
+    // Drops the rows of an earlier harvest; the fixed rows fall to 0 with it.
+    grid.setRowCount(1);
+    if (rowKeywords)
+        rowKeywords->clear();
+    // The rows a refresh added belong to its keyword, also those before a broken item.
+    const auto noteRows = [&](qsizetype keyword) {
+        if (rowKeywords)
+            rowKeywords->resize(static_cast<size_t>(grid.rowCount() - 1), keyword);
+    };
+
+    const qsizetype count = keywords.Count();
+    const WorkProgressRun run(progress, static_cast<int>(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString keyword = keywords.Line(i);
+        if (!progress.step(static_cast<int>(i), keyword, grid.rowCount() - 1))
+            break;
+        if (IsSkippedQuestionKeyword(keyword))
+            continue;
+        reader.Edit1.setText(QuestionFeedUrl(settings, keyword));
+        try {
+            reader.btnRefreshClick();
+            feeds.succeeded();
+        } catch (const FetchError& error) {
+            if (error.failure().kind != FetchFailure::Kind::Cancelled) {
+                feeds.failed(error.failure());
+                progress.failed(feeds.failures());
+            }
+        } catch (...) {
+            noteRows(i);
+            throw;
+        }
+        noteRows(i);
+    }
+}
+
 void WidenGridColumns(StringGridModel& grid, quint16 min, const TextMeasurer& measurer)
 {
     const int columns = sixteenBitPasses(grid.colCount());

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "feeds/rssreader.h"
+#include "lists/TextList.h"
+#include "platform/FetchFailure.h"
 #include "platform/Settings.h"
 #include "platform/UserInterface.h"
+#include "platform/WorkProgress.h"
 #include "platform/controls/StringGridModel.h"
 
 #include <QString>
 #include <QStringView>
+
+#include <vector>
 
 namespace tarnel {
 
@@ -14,6 +20,23 @@ bool IsSkippedQuestionKeyword(QStringView keyword);
 
 // The question site's feed of new questions on the keyword, which goes in as written.
 QString QuestionFeedUrl(const Settings& settings, const QString& keyword);
+
+// The columns of the result grid that a question harvest fills, after "Nr.".
+inline constexpr int QuestionTitleColumn = 1;
+inline constexpr int QuestionTextColumn = 2;
+inline constexpr int QuestionLinkColumn = 3;
+
+// Asks the question site's feed of every keyword line through the feed window, whose
+// refreshes append the questions to `grid` (the grid the reader fills), after the
+// grid is reset to its header row. Every keyword line is a step, also one the filter
+// skips, so the count matches the list; found is the number of questions so far. A
+// cancel ends the list there and the harvest finishes with the rows it has. A feed that
+// cannot be downloaded is counted in feeds (and told to the progress) and the harvest
+// goes on; one that cannot be read ends it with its AppError. When rowKeywords is
+// given it holds, for every grid row below the header, the index of its keyword line,
+// also after such an error.
+void HarvestQuestionFeeds(const TextList& keywords, Trss_reader& reader, const Settings& settings,
+    StringGridModel& grid, WorkProgress& progress, FailureTally& feeds, std::vector<qsizetype>* rowKeywords = nullptr);
 
 // Widens every column whose widest cell is wider than min to that width plus the grid
 // line and 5 pixels; narrower columns keep their width. Indexes, counts, measured

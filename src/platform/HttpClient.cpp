@@ -419,6 +419,16 @@ void HttpClient::Impl::checkAnswer(const http::Transfer& transfer, const http::W
             QStringLiteral("%1 antwortete mit Status %2.").arg(host, QString::number(status)), status);
 }
 
+HttpClientOptions SuggestClientOptions(const Settings& settings)
+{
+    HttpClientOptions options;
+    if (settings.timeoutOverrideMs > 0) {
+        options.connectTimeoutMs = settings.timeoutOverrideMs;
+        options.stallTimeoutMs = settings.timeoutOverrideMs;
+    }
+    return options;
+}
+
 HttpClient::HttpClient(Options options)
     : impl_(std::make_unique<Impl>(std::move(options)))
 { }

@@ -28,6 +28,10 @@ struct HttpClientOptions {
     QString connectAddress;
 };
 
+// The options of the suggestion services' client: the defaults, with the connect and
+// stall time-outs replaced by the settings' override when there is one.
+HttpClientOptions SuggestClientOptions(const Settings& settings);
+
 // Fetches the body of an answer as text; throws AppError on every failure, a FetchError
 // (with the short reason) when the request itself failed.
 class TextFetcher {

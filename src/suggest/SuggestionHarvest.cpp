@@ -3,6 +3,8 @@
 #include "lists/KillDuplicates.h"
 #include "lists/TextBoxList.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <deque>
 #include <exception>
@@ -20,26 +22,48 @@ bool IsSuggestionLine(const QString& line)
     return !line.isEmpty() && !line.contains(u'<');
 }
 
-// Cuts one keyword's answer into lines and appends its suggestion lines.
-void TakeAnswer(const SuggestionSource& source, const QString& answer, TextBoxModel& workBox, TextBoxList& found)
-{
-    TextBoxList work(workBox);
-    work.SetText(answer);
-    const QString text = source.mend ? source.mend(workBox.text()) : workBox.text();
-    workBox.setText(ApplyChain(text, source.chain));
-    const qsizetype lines = work.Count();
-    for (qsizetype j = 0; j < lines; ++j) {
-        const QString line = work.Line(j);
-        if (IsSuggestionLine(line))
-            found.Add(line);
+// The suggestion list while it is gathered, and which keyword brought each of its
+// lines when the caller asked for that.
+struct FoundLines {
+    TextBoxList list;
+    std::vector<qsizetype>* origins; // one per line of list; null when not asked for
+
+    // The lines added since the last call came from the keyword line `keyword`.
+    void cameFrom(qsizetype keyword)
+    {
+        if (origins)
+            origins->resize(static_cast<size_t>(list.Count()), keyword);
     }
+};
+
+// Cuts one keyword's answer into lines and appends its suggestion lines.
+void TakeAnswer(const SuggestionSource& source, const QString& answer, TextBoxModel& workBox, FoundLines& found,
+    qsizetype keyword)
+{
+    // Lines added before a failure stay, and so does their keyword.
+    try {
+        TextBoxList work(workBox);
+        work.SetText(answer);
+        const QString text = source.mend ? source.mend(workBox.text()) : workBox.text();
+        workBox.setText(ApplyChain(text, source.chain));
+        const qsizetype lines = work.Count();
+        for (qsizetype j = 0; j < lines; ++j) {
+            const QString line = work.Line(j);
+            if (IsSuggestionLine(line))
+                found.list.Add(line);
+        }
+    } catch (...) {
+        found.cameFrom(keyword);
+        throw;
+    }
+    found.cameFrom(keyword);
 }
 
 // Fetches the answer for one keyword and appends its suggestion lines.
-void HarvestKeyword(const SuggestionSource& source, TextFetcher& fetcher, const QString& keyword, TextBoxModel& workBox,
-    TextBoxList& found)
+void HarvestKeyword(const SuggestionSource& source, TextFetcher& fetcher, const QString& keyword, qsizetype index,
+    TextBoxModel& workBox, FoundLines& found)
 {
-    TakeAnswer(source, fetcher.Get(source.host, RequestTarget(source, keyword)), workBox, found);
+    TakeAnswer(source, fetcher.Get(source.host, RequestTarget(source, keyword)), workBox, found, index);
 }
 
 // Empties both result lists before a harvest.
@@ -49,17 +73,37 @@ void ClearResults(const SuggestionLists& lists)
     lists.suggestions.setScrollBars(TextBoxModel::ScrollBars::Both);
     TextBoxList(lists.work).Clear();
     lists.work.setScrollBars(TextBoxModel::ScrollBars::Both);
+    if (lists.origins)
+        lists.origins->clear();
 }
 
 // Turns the collected lines into the final list; returns its number of lines.
-qsizetype FinishResults(const SuggestionSource& source, const SuggestionLists& lists, TextBoxList& found)
+qsizetype FinishResults(const SuggestionSource& source, const SuggestionLists& lists, FoundLines& found)
 {
+    // The escapes change no line break, so every line keeps its keyword.
     if (!source.escapes.empty())
         lists.suggestions.setText(ApplyChain(lists.suggestions.text(), source.escapes));
-    found.BeginUpdate();
-    KillDuplicates(found);
-    found.EndUpdate();
-    return found.Count();
+    // Duplicate removal keeps the first of equal lines, so a kept line's keyword is the
+    // one of its first occurrence.
+    QHash<QString, qsizetype> firstOrigin;
+    if (found.origins) {
+        found.cameFrom(-1);
+        for (qsizetype i = 0; i < found.list.Count(); ++i) {
+            const QString line = found.list.Line(i);
+            if (!firstOrigin.contains(line))
+                firstOrigin.insert(line, (*found.origins)[static_cast<size_t>(i)]);
+        }
+    }
+    found.list.BeginUpdate();
+    KillDuplicates(found.list);
+    found.list.EndUpdate();
+    const qsizetype count = found.list.Count();
+    if (found.origins) {
+        found.origins->resize(static_cast<size_t>(count));
+        for (qsizetype i = 0; i < count; ++i)
+            (*found.origins)[static_cast<size_t>(i)] = firstOrigin.value(found.list.Line(i));
+    }
+    return count;
 }
 
 // Counts a failed request of the harvest; the running exception is the failure. A
@@ -94,19 +138,19 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetche
     WorkProgress& progress, FailureTally& requests)
 {
     ClearResults(lists);
-    TextBoxList found(lists.suggestions);
+    FoundLines found { TextBoxList(lists.suggestions), lists.origins };
 
     const qsizetype keywords = lists.keywords.Count();
     const WorkProgressRun run(progress, static_cast<int>(keywords));
     for (qsizetype i = 0; i < keywords; ++i) {
         const QString keyword = lists.keywords.Line(i);
         // A cancel ends the keyword list here; what was found so far is kept and saved.
-        if (!progress.step(static_cast<int>(i), keyword, static_cast<int>(found.Count())))
+        if (!progress.step(static_cast<int>(i), keyword, static_cast<int>(found.list.Count())))
             break;
         // One keyword's failure must not cost the others their suggestions; the
         // failures are counted and told once the harvest is done.
         try {
-            HarvestKeyword(source, fetcher, keyword, lists.work, found);
+            HarvestKeyword(source, fetcher, keyword, i, lists.work, found);
             requests.succeeded();
         } catch (const std::exception&) {
             CountFailure(source, progress, requests);
@@ -119,7 +163,7 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
     WorkProgress& progress, FailureTally& requests, const HarvestPacing& pacing, PacingClock& clock)
 {
     ClearResults(lists);
-    TextBoxList found(lists.suggestions);
+    FoundLines found { TextBoxList(lists.suggestions), lists.origins };
 
     const qsizetype keywords = lists.keywords.Count();
     const WorkProgressRun run(progress, static_cast<int>(keywords));
@@ -151,11 +195,11 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
     qint64 lastKeepAlive = clock.nowMs();
     bool cancelled = false;
 
-    const auto take = [&](const ConcurrentFetcher::Answer& answer) {
+    const auto take = [&](qsizetype index, const ConcurrentFetcher::Answer& answer) {
         try {
             if (answer.error)
                 std::rethrow_exception(answer.error);
-            TakeAnswer(source, answer.text, lists.work, found);
+            TakeAnswer(source, answer.text, lists.work, found, index);
             requests.succeeded();
         } catch (const std::exception&) {
             CountFailure(source, progress, requests);
@@ -163,7 +207,7 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
     };
     const auto takeInOrder = [&] {
         for (auto next = arrived.find(taken); next != arrived.end(); next = arrived.find(taken)) {
-            take(next->second);
+            take(taken, next->second);
             arrived.erase(next);
             ++taken;
         }
@@ -178,7 +222,7 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
             const QString keyword = lists.keywords.Line(index);
             if (index >= stepped) {
                 // A cancel ends the keyword list here, as in the one-at-a-time harvest.
-                if (!progress.step(static_cast<int>(index), keyword, static_cast<int>(found.Count()))) {
+                if (!progress.step(static_cast<int>(index), keyword, static_cast<int>(found.list.Count()))) {
                     cancelled = true;
                     break;
                 }
@@ -254,11 +298,20 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
         // What had fully arrived is kept, in keyword order; the rest ends unanswered.
         fetcher.AbortAll();
         for (const auto& [index, answer] : arrived)
-            take(answer);
+            take(index, answer);
     }
     if (noteShown)
         progress.note(QString());
     return FinishResults(source, lists, found);
+}
+
+qsizetype HarvestSuggestions(const SuggestionSource& source, HttpClient& client, const SuggestionLists& lists,
+    WorkProgress& progress, FailureTally& requests, const HarvestPacing& pacing)
+{
+    if (pacing.isSequential())
+        return HarvestSuggestions(source, static_cast<TextFetcher&>(client), lists, progress, requests);
+    SteadyPacingClock clock;
+    return HarvestSuggestions(source, client, lists, progress, requests, pacing, clock);
 }
 
 QString RequestFailureMessage(const FailureTally& requests)

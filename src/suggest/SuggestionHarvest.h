@@ -8,6 +8,8 @@
 #include "suggest/HarvestPacing.h"
 #include "suggest/SuggestionSource.h"
 
+#include <vector>
+
 namespace tarnel {
 
 // The lists a harvest reads and fills.
@@ -19,6 +21,10 @@ struct SuggestionLists {
     TextBoxModel& work;
     // Emptied first, then collects the suggestions of all keywords, each once.
     TextBoxModel& suggestions;
+    // When given: afterwards, for each line of the suggestion list, the index of the
+    // keyword line whose answer brought it first (a line that several keywords found
+    // belongs to the first). The harvest itself does the same with or without it.
+    std::vector<qsizetype>* origins = nullptr;
 };
 
 // Asks the source for the suggestions of every keyword, in order, and collects them.
@@ -45,6 +51,11 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetche
 // neither kept nor counted.
 qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& fetcher, const SuggestionLists& lists,
     WorkProgress& progress, FailureTally& requests, const HarvestPacing& pacing, PacingClock& clock);
+
+// The harvest the user's pacing calls for: the one-at-a-time harvest when there is
+// nothing to pace, the paced one on the steady clock otherwise.
+qsizetype HarvestSuggestions(const SuggestionSource& source, HttpClient& client, const SuggestionLists& lists,
+    WorkProgress& progress, FailureTally& requests, const HarvestPacing& pacing);
 
 inline qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetcher, const SuggestionLists& lists)
 {

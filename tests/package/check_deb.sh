@@ -36,20 +36,21 @@ info="$(dpkg-deb -I "$deb")"
 echo "$info"
 grep -q '^ Package: tarnel$' <<<"$info" || fail "Package field"
 depends="$(sed -n 's/^ Depends: //p' <<<"$info")"
-for lib in libcurl4 libqt6core6 libqt6gui6 libqt6widgets6 libxml2 libxlsxwriter4 libc6; do
+for lib in libcurl4 libqt6core6 libqt6gui6 libqt6widgets6 libxml2 libxlsxwriter4 libzip4 libc6; do
   [[ ", $depends," =~ ,\ $lib[\ ,] ]] || fail "Depends lacks $lib: $depends"
 done
 
-# Contents: the program, its menu entry, icon, licence and install marker; no driver,
-# test or build files.
+# Contents: the program, tarnel-cli, its menu entry, icon, licence and install marker;
+# no driver, test or build files.
 contents="$(dpkg-deb -c "$deb" | awk '{print $6}')"
 echo "$contents"
-for file in ./usr/bin/tarnel ./usr/share/applications/tarnel.desktop \
+for file in ./usr/bin/tarnel ./usr/bin/tarnel-cli ./usr/share/applications/tarnel.desktop \
   ./usr/share/icons/hicolor/scalable/apps/tarnel.svg ./usr/share/doc/tarnel/copyright \
   ./usr/share/tarnel/installed; do
   grep -qxF "$file" <<<"$contents" || fail "missing $file"
 done
-unwanted="$(grep -E '/bin/.|\.(a|h|o|cmake)$|tests_|automation' <<<"$contents" | grep -vxF ./usr/bin/tarnel || true)"
+unwanted="$(grep -E '/bin/.|\.(a|h|o|cmake)$|tests_|automation' <<<"$contents" \
+  | grep -vxF -e ./usr/bin/tarnel -e ./usr/bin/tarnel-cli || true)"
 [ -z "$unwanted" ] || fail "files that do not belong in the package: $unwanted"
 
 # The menu entry must start the packaged program and show the packaged icon.
@@ -80,7 +81,17 @@ else
 fi
 pid=""
 [ -f "$data/fragen.txt" ] && [ -d "$data/projekte" ] || fail "no data in $data"
-leftovers="$(ls -A "$work/root/usr/bin" | grep -vxF tarnel || true)"
+leftovers="$(ls -A "$work/root/usr/bin" | grep -vxF -e tarnel -e tarnel-cli || true)"
 [ -z "$leftovers" ] || fail "data beside the installed program: $leftovers"
+
+# The packaged tarnel-cli runs, links no widget library and reads the same data folder
+# (the empty keyword list asks nothing).
+version="$("$work/root/usr/bin/tarnel-cli" --version 2>&1)" || fail "tarnel-cli --version: $version"
+[ "$version" = "tarnel-cli $(sed -n 's/^ Version: //p' <<<"$info")" ] || fail "tarnel-cli --version says: $version"
+readelf --dynamic "$work/root/usr/bin/tarnel-cli" | grep -qE 'libQt6(Widgets|Gui)' && fail "tarnel-cli links Qt Widgets or Gui"
+printf '[Einstellungen]\nParallelRequests=99\n' >"$data/tarnel.ini"
+cli_err="$(HOME="$work/home" XDG_DATA_HOME="" "$work/root/usr/bin/tarnel-cli" suggest </dev/null 2>&1 >/dev/null)" \
+  || fail "the packaged tarnel-cli failed: $cli_err"
+grep -qF "$data/tarnel.ini" <<<"$cli_err" || fail "tarnel-cli did not read $data/tarnel.ini: $cli_err"
 
 exit $failed

@@ -108,7 +108,8 @@ struct Outcome {
 class PacedHarvest : public testing::Test {
 protected:
     // With connections 0 the one-at-a-time harvest runs.
-    Outcome harvest(const QString& keywordText, int connections, HarvestPacing pacing = {})
+    Outcome harvest(const QString& keywordText, int connections, HarvestPacing pacing = {},
+        std::vector<qsizetype>* origins = nullptr)
     {
         pacing.connections = std::max(1, connections);
         TextBoxModel keywordBox;
@@ -120,9 +121,9 @@ protected:
         HttpClient client;
         const SuggestionSource source = GoogleSource(server.address());
         if (connections == 0)
-            HarvestSuggestions(source, client, { keywords, work, suggestions }, progress, tally);
+            HarvestSuggestions(source, client, { keywords, work, suggestions, origins }, progress, tally);
         else
-            HarvestSuggestions(source, client, { keywords, work, suggestions }, progress, tally, pacing, clock);
+            HarvestSuggestions(source, client, { keywords, work, suggestions, origins }, progress, tally, pacing, clock);
         return { suggestions.text(), work.text(), tally.requests(), tally.failures(), tally.mostFrequentReason(),
             progress.steps };
     }
@@ -165,6 +166,47 @@ TEST_F(PacedHarvest, AnyNumberOfConnectionsGivesTheSequentialResult)
         EXPECT_EQ(paced.reason, sequential.reason);
         EXPECT_EQ(paced.steps, sequential.steps);
         EXPECT_EQ(progress.failures, 1);
+    }
+}
+
+TEST_F(PacedHarvest, AttributionChangesNothingAndFollowsTheKeywordOrder)
+{
+    // Answers out of order, a failing keyword and a repeated one.
+    std::mt19937 random(7);
+    std::vector<int> delays(40);
+    for (int& delay : delays)
+        delay = std::uniform_int_distribution(0, 25)(random);
+    server.setHandler([&delays](const QByteArray& request) {
+        const QString keyword = KeywordOf(request);
+        if (keyword == u"kw 5"_s)
+            return FakeHttpServer::Status("500 Internal Server Error");
+        FakeHttpServer::Reply reply = Answer(keyword);
+        reply.delayMs = delays[keyword.mid(3).toUInt() % delays.size()];
+        return reply;
+    });
+    const QString keywords = Keywords(20) + u"kw 2\r\n"_s + u"kw 30\r\n"_s;
+
+    for (const int connections : { 0, 1, 4 }) {
+        SCOPED_TRACE(connections);
+        progress = {};
+        const Outcome plain = harvest(keywords, connections);
+        progress = {};
+        std::vector<qsizetype> origins;
+        const Outcome attributed = harvest(keywords, connections, {}, &origins);
+        EXPECT_EQ(attributed.suggestions, plain.suggestions);
+        EXPECT_EQ(attributed.work, plain.work);
+        EXPECT_EQ(attributed.requests, plain.requests);
+        EXPECT_EQ(attributed.failures, plain.failures);
+        EXPECT_EQ(attributed.steps, plain.steps);
+
+        // "kw N" and "kw N test" come from keyword N ("kw 30" is line 21), "gemeinsam" from the first.
+        const QStringList lines = attributed.suggestions.split(u"\r\n"_s, Qt::SkipEmptyParts);
+        ASSERT_EQ(origins.size(), static_cast<size_t>(lines.size()));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(lines[i].toStdString());
+            const qsizetype number = lines[i] == u"gemeinsam"_s ? 0 : lines[i].split(u' ')[1].toInt();
+            EXPECT_EQ(origins[static_cast<size_t>(i)], number == 30 ? 21 : number);
+        }
     }
 }
 

@@ -36,11 +36,14 @@ public:
 
 class SuggestionHarvestTest : public testing::Test {
 protected:
-    qsizetype harvest(const SuggestionSource& source, const QString& keywordText)
+    qsizetype harvest(const SuggestionSource& source, const QString& keywordText,
+        std::vector<qsizetype>* origins = nullptr)
     {
         keywords.setText(keywordText);
         keywordList.emplace(keywords);
-        return HarvestSuggestions(source, fetcher, {*keywordList, work, suggestions});
+        NoWorkProgress progress;
+        FailureTally requests;
+        return HarvestSuggestions(source, fetcher, {*keywordList, work, suggestions, origins}, progress, requests);
     }
 
     const HostAddress host{u"suggest.example"_s, 8080};
@@ -185,6 +188,74 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"BingEmptyAnswerAddsNothing", true, {QString()}, {}},
         AnswerCase{"NulEndsTheAnswer", true, {u"[\"a\",[\"b\"]]\0[\"c\",[\"d\"]]"_s}, u"a\r\nb\r\n"_s}),
     [](const testing::TestParamInfo<AnswerCase>& param) { return std::string(param.param.name); });
+
+struct AttributionCase {
+    const char* name;
+    bool bing;
+    // One answer per keyword line "k0", "k1", ...; none: that request fails.
+    std::vector<std::optional<QString>> answers;
+    QString suggestions;
+    std::vector<qsizetype> origins;
+};
+
+void PrintTo(const AttributionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AttributionTest : public SuggestionHarvestTest, public testing::WithParamInterface<AttributionCase> {};
+
+// Asking which keyword brought each line changes nothing of the harvest.
+TEST_P(AttributionTest, NamesTheFirstKeywordOfEachFinalLineAndChangesNothing)
+{
+    const AttributionCase& c = GetParam();
+    const SuggestionSource source = c.bing ? BingSource(host) : GoogleSource(host);
+    QStringList keywordLines;
+    for (size_t i = 0; i < c.answers.size(); ++i)
+        keywordLines.append(u"k"_s + QString::number(i));
+
+    fetcher.answers.assign(c.answers.begin(), c.answers.end());
+    const qsizetype plainCount = harvest(source, keywordLines.join(u"\r\n"_s));
+    const QString plainSuggestions = suggestions.text();
+    const QString plainWork = work.text();
+
+    fetcher.answers.assign(c.answers.begin(), c.answers.end());
+    std::vector<qsizetype> origins { 99 };
+    EXPECT_EQ(harvest(source, keywordLines.join(u"\r\n"_s), &origins), plainCount);
+
+    EXPECT_EQ(suggestions.text(), plainSuggestions);
+    EXPECT_EQ(work.text(), plainWork);
+    EXPECT_EQ(suggestions.text(), c.suggestions);
+    EXPECT_EQ(origins, c.origins);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keywords, AttributionTest,
+    testing::Values(
+        AttributionCase{"SharedLineBelongsToTheFirstKeyword",
+                        false,
+                        {uR"(<a><suggestion data="b"/><suggestion data="a"/></a>)"_s,
+                         uR"(<a><suggestion data="a"/><suggestion data="c"/><suggestion data="c"/></a>)"_s},
+                        u"b\r\na\r\nc\r\n"_s,
+                        {0, 0, 1}},
+        AttributionCase{"FailedKeywordsOwnNothing",
+                        false,
+                        {std::nullopt, uR"(<a><suggestion data="x"/></a>)"_s, std::nullopt,
+                         uR"(<a><suggestion data="y"/><suggestion data="x"/></a>)"_s},
+                        u"x\r\ny\r\n"_s,
+                        {1, 3}},
+        AttributionCase{"EscapedSpellingFirstKeepsItsKeyword",
+                        true,
+                        {uR"(["k0",["k\u00fcche"]])"_s, uR"(["k1",["küche","k1 neu"]])"_s},
+                        u"k0\r\nküche\r\nk1\r\nk1 neu\r\n"_s,
+                        {0, 0, 1, 1}},
+        AttributionCase{"PlainSpellingFirstKeepsItsKeyword",
+                        true,
+                        {uR"(["k0",["küche"]])"_s, uR"(["k1",["k\u00fcche"]])"_s},
+                        u"k0\r\nküche\r\nk1\r\n"_s,
+                        {0, 0, 1}},
+        AttributionCase{"NothingFound", false, {uR"(<a></a>)"_s, std::nullopt}, QString(), {}}),
+    [](const testing::TestParamInfo<AttributionCase>& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace tarnel::test

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Settings.h"
+#include "ConnectionOptions.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,10 +9,8 @@
 
 namespace tarnel::automation {
 
-struct DriverOptions {
-    // The program folder as given (not yet checked); empty: the program's own rule.
-    QString appDir;
-    Settings settings;
+// The connection options (appDir, settings) and whether the usage was asked for.
+struct DriverOptions : tools::ConnectionOptions {
     bool help = false;
 };
 

@@ -2,7 +2,6 @@
 #include "CommandRunner.h"
 #include "Options.h"
 
-#include "app/AppDir.h"
 #include "app/Unit1.h"
 #include "platform/FileSystem.h"
 #include "platform/HeadlessUi.h"
@@ -45,12 +44,8 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    QString appDir;
-    if (options.appDir.isEmpty()) {
-        appDir = ResolveAppDir(QCoreApplication::applicationDirPath());
-    } else if (QFileInfo(options.appDir).isDir()) {
-        appDir = WithTrailingSeparator(options.appDir);
-    } else {
+    const std::optional<QString> appDir = tools::ChosenAppDir(options, QCoreApplication::applicationDirPath());
+    if (!appDir) {
         write(stderr, QStringLiteral("tarnel-automation: --app-dir: no such folder: ") + options.appDir + u'\n');
         return 2;
     }
@@ -61,7 +56,7 @@ int main(int argc, char* argv[])
     RecordingWorkProgress progress;
     bool terminated = false;
     TForm1 form(options.settings,
-                FormHost{errors, saveDialog, measurer, appDir,
+                FormHost{errors, saveDialog, measurer, *appDir,
                          QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
                          [&terminated] { terminated = true; }});
 

@@ -311,6 +311,27 @@ QString XmlNode::childText(QByteArrayView name) const
     return QString::fromUtf8(reinterpret_cast<const char*>(only->content));
 }
 
+QString XmlNode::attribute(QByteArrayView name) const
+{
+    if (node_ == nullptr || node_->type != XML_ELEMENT_NODE)
+        return {};
+    const QByteArray zeroEnded = name.toByteArray();
+    xmlChar* value = xmlGetNoNsProp(node_, reinterpret_cast<const xmlChar*>(zeroEnded.constData()));
+    const QString result = QString::fromUtf8(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return result;
+}
+
+QString XmlNode::text() const
+{
+    if (node_ == nullptr)
+        return {};
+    xmlChar* content = xmlNodeGetContent(node_);
+    const QString result = QString::fromUtf8(reinterpret_cast<const char*>(content));
+    xmlFree(content);
+    return result;
+}
+
 void XmlDocument::Free::operator()(xmlDoc* doc) const
 {
     xmlFreeDoc(doc);

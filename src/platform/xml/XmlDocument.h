@@ -38,6 +38,12 @@ public:
     // hold the field).
     QString childText(QByteArrayView name) const;
 
+    // The value of this element's attribute of that name (without a namespace); empty
+    // when it has none.
+    QString attribute(QByteArrayView name) const;
+    // All the text inside this node and its descendants, white space included.
+    QString text() const;
+
 private:
     _xmlNode* node_ = nullptr;
 };

@@ -1,0 +1,534 @@
+#!/usr/bin/env python3
+"""Runs the built tarnel-cli against fake servers on 127.0.0.1 and reads back what it
+writes. Usage: test_cli.py --cli PATH --driver PATH [TESTCLASS ...]"""
+
+import csv
+import http.server
+import io
+import json
+import os
+import pty
+import re
+import select
+import shutil
+import signal
+import socketserver
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import urllib.parse
+
+sys.dont_write_bytecode = True  # keep the source folder free of __pycache__
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from canned_server import CannedServer  # noqa: E402
+
+CLI = None
+DRIVER = None
+RUN_TIMEOUT_S = 120
+FEED_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "servers", "feed_questions")
+
+
+def google_answer(suggestions):
+    items = "".join(f'<CompleteSuggestion><suggestion data="{s}"/></CompleteSuggestion>' for s in suggestions)
+    return f'<?xml version="1.0"?><toplevel>{items}</toplevel>'.encode("utf-8")
+
+
+def google_target(keyword):
+    return "/complete/search?output=toolbar&q=" + urllib.parse.quote_plus(keyword)
+
+
+def bing_target(keyword):
+    return "/osjson.aspx?query=" + urllib.parse.quote_plus(keyword)
+
+
+def utf8_answer(body):
+    """A whole 200 answer whose body is UTF-8, as the services send it."""
+    return (b"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=UTF-8\r\n"
+            + f"Content-Length: {len(body)}\r\nConnection: close\r\n\r\n".encode() + body)
+
+
+class ScriptedServer:
+    """A canned server made on the fly: answers maps a request target to a body (bytes
+    in UTF-8, a 200), to a whole raw answer ("raw", bytes) or to "!hang"; the rest get
+    the wildcard's answer or a 404."""
+
+    def __init__(self, answers, wildcard=None):
+        self.folder = tempfile.mkdtemp(prefix="tarnel-cli-server-")
+        lines = []
+        for number, (target, answer) in enumerate(list(answers.items()) + ([("*", wildcard)] if wildcard else [])):
+            if answer == "!hang":
+                lines.append(f"{target} !hang")
+                continue
+            name = f"a{number}.http"
+            with open(os.path.join(self.folder, name), "wb") as f:
+                f.write(answer[1] if isinstance(answer, tuple) else utf8_answer(answer))
+            lines.append(f"{target} {name}")
+        with open(os.path.join(self.folder, "answers.txt"), "w", encoding="utf-8") as f:
+            f.write("\n".join(lines) + "\n")
+        self.server = CannedServer(self.folder)
+        self.address = f"127.0.0.1:{self.server.port}"
+
+    def targets(self):
+        return [r.split(" ", 1)[1] for r in self.server.take_requests()]
+
+    def stop(self):
+        self.server.stop()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def xlsx_rows(path):
+    """The rows of the workbook's first sheet, read by openpyxl: in this interpreter,
+    else in Debian's own python3, which has python3-openpyxl."""
+    code = ("import json, sys, openpyxl\n"
+            "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+            "print(json.dumps([['' if c is None else c for c in row] for row in ws.iter_rows(values_only=True)]))\n")
+    for python in (sys.executable, "/usr/bin/python3"):
+        if subprocess.run([python, "-c", "import openpyxl"], capture_output=True).returncode == 0:
+            done = subprocess.run([python, "-c", code, path], capture_output=True, check=True)
+            return json.loads(done.stdout)
+    raise unittest.SkipTest("python3-openpyxl fehlt")
+
+
+def decode_driver(text):
+    """A value printed by tarnel-automation, with its escapes undone."""
+    simple = {"r": "\r", "n": "\n", "t": "\t", "s": " ", "\\": "\\"}
+    return re.sub(r"\\(u[0-9a-f]{4}|.)",
+                  lambda m: chr(int(m.group(1)[1:], 16)) if len(m.group(1)) == 5 else simple[m.group(1)], text)
+
+
+class CliTest(unittest.TestCase):
+    def setUp(self):
+        self.app_dir = tempfile.mkdtemp(prefix="tarnel-cli-")
+        self.servers = []
+
+    def tearDown(self):
+        for server in self.servers:
+            server.stop()
+        shutil.rmtree(self.app_dir, ignore_errors=True)
+
+    def server(self, answers, wildcard=None):
+        server = ScriptedServer(answers, wildcard)
+        self.servers.append(server)
+        return server
+
+    def path(self, name):
+        return os.path.join(self.app_dir, name)
+
+    def cli(self, args, stdin=b"", expect=0):
+        argv = [CLI] + args[:1] + ["--app-dir", self.app_dir] + args[1:]
+        done = subprocess.run(argv, input=stdin, capture_output=True, timeout=RUN_TIMEOUT_S,
+                              env=dict(os.environ, LC_ALL="C.UTF-8"))
+        if expect is not None:
+            self.assertEqual(done.returncode, expect, f"{argv}\n--- stderr ---\n{done.stderr.decode()}")
+        return done
+
+    def suggest(self, server, args, stdin=b"", expect=0, source="google"):
+        option = "--google-host" if source == "google" else "--bing-host"
+        return self.cli(["suggest", option, server.address, "--source", source] + args, stdin, expect)
+
+
+# Three keywords: two share a suggestion, one finds nothing; the texts need quoting,
+# would be formulas in a spreadsheet, or are no ASCII.
+KEYWORDS = "kaffee\ntee\nnichts\n"
+ANSWERS = {
+    google_target("kaffee"): google_answer(["kaffee kaufen", "a,b &quot;c&quot;", "=SUMME(1)"]),
+    google_target("tee"): google_answer(["tee grün", "kaffee kaufen", "-tee"]),
+    google_target("nichts"): google_answer([]),
+}
+ROWS = [("kaffee", "kaffee kaufen"), ("kaffee", 'a,b &quot;c&quot;'), ("kaffee", "=SUMME(1)"),
+        ("tee", "tee grün"), ("tee", "-tee")]
+
+
+class Formats(CliTest):
+    def test_text_is_the_final_list_one_a_line(self):
+        done = self.suggest(self.server(ANSWERS), [], KEYWORDS.encode())
+        self.assertEqual(done.stdout, "".join(s + "\n" for _, s in ROWS).encode("utf-8"))
+        self.assertEqual(done.stderr, b"")
+
+    def test_csv_has_a_header_crlf_and_every_field_as_it_came(self):
+        done = self.suggest(self.server(ANSWERS), ["--format", "csv"], KEYWORDS.encode())
+        self.assertTrue(done.stdout.startswith(b"keyword,suggestion\r\n"))
+        self.assertTrue(done.stdout.endswith(b"\r\n"))
+        self.assertNotIn(b"\n", done.stdout.replace(b"\r\n", b""))
+        records = list(csv.reader(io.StringIO(done.stdout.decode("utf-8"), newline="")))
+        self.assertEqual(records, [["keyword", "suggestion"]] + [list(row) for row in ROWS])
+
+    def test_json_lists_every_keyword_in_order_also_without_suggestions(self):
+        done = self.suggest(self.server(ANSWERS), ["--format", "json"], KEYWORDS.encode())
+        self.assertEqual(json.loads(done.stdout.decode("utf-8")), [
+            {"keyword": "kaffee", "suggestions": ["kaffee kaufen", 'a,b &quot;c&quot;', "=SUMME(1)"]},
+            {"keyword": "tee", "suggestions": ["tee grün", "-tee"]},
+            {"keyword": "nichts", "suggestions": []},
+        ])
+
+    def test_xlsx_holds_the_csv_columns_as_text(self):
+        out = self.path("neu.xlsx")
+        done = self.suggest(self.server(ANSWERS), ["--format", "xlsx", "-o", out], KEYWORDS.encode())
+        self.assertEqual(done.stdout, b"")
+        self.assertEqual(xlsx_rows(out), [["keyword", "suggestion"]] + [list(row) for row in ROWS])
+
+    def test_output_file_holds_the_bytes_of_standard_output(self):
+        server = self.server(ANSWERS)
+        for fmt in ("text", "csv", "json"):
+            with self.subTest(fmt):
+                shown = self.suggest(server, ["--format", fmt], KEYWORDS.encode()).stdout
+                out = self.path("neu." + fmt)
+                done = self.suggest(server, ["--format", fmt, "-o", out], KEYWORDS.encode())
+                self.assertEqual(done.stdout, b"")
+                with open(out, "rb") as f:
+                    self.assertEqual(f.read(), shown)
+        self.assertEqual(sorted(os.listdir(self.app_dir)), ["neu.csv", "neu.json", "neu.text"])
+
+    def test_bing_with_its_escapes(self):
+        server = self.server({bing_target("k\u00fcche"): '["küche",["k\\u00fcche","küche tisch"]]'.encode()})
+        done = self.suggest(server, ["--format", "json"], "küche\n".encode(), source="bing")
+        self.assertEqual(json.loads(done.stdout), [{"keyword": "küche", "suggestions": ["küche", "küche tisch"]}])
+
+
+class Since(CliTest):
+    BEFORE = {google_target("kaffee"): google_answer(["alt eins", "alt, zwei"]),
+              google_target("tee"): google_answer(["=alt drei"])}
+    AFTER = {google_target("kaffee"): google_answer(["alt eins", "neu eins", "alt, zwei"]),
+             google_target("tee"): google_answer(["=alt drei", "neu, zwei"])}
+
+    def test_only_what_the_earlier_output_lacks_whatever_its_format(self):
+        before = self.server(self.BEFORE)
+        after = self.server(self.AFTER)
+        for fmt in ("text", "csv", "json", "xlsx"):
+            with self.subTest(fmt):
+                earlier = self.path("alt." + fmt)
+                self.suggest(before, ["--format", fmt, "-o", earlier], b"kaffee\ntee\n")
+                done = self.suggest(after, ["--since", earlier, "--format", "csv"], b"kaffee\ntee\n")
+                self.assertEqual(list(csv.reader(io.StringIO(done.stdout.decode("utf-8"), newline=""))),
+                                 [["keyword", "suggestion"], ["kaffee", "neu eins"], ["tee", "neu, zwei"]])
+
+    def test_an_empty_earlier_file_lets_everything_through(self):
+        open(self.path("leer.txt"), "wb").close()
+        done = self.suggest(self.server(self.AFTER), ["--since", self.path("leer.txt")], b"tee\n")
+        self.assertEqual(done.stdout.decode("utf-8"), "=alt drei\nneu, zwei\n")
+
+    def test_an_unreadable_earlier_file_stops_before_any_request(self):
+        server = self.server(self.AFTER)
+        with open(self.path("kaputt.csv"), "wb") as f:
+            f.write(b'keyword,suggestion\r\nkaffee,"offen\r\n')
+        for earlier, reason in ((self.path("fehlt.txt"), "kann nicht geöffnet werden"),
+                                (self.path("kaputt.csv"), "nicht geschlossenes Anführungszeichen")):
+            with self.subTest(earlier):
+                done = self.suggest(server, ["--since", earlier], b"kaffee\n", expect=2)
+                self.assertEqual(done.stdout, b"")
+                self.assertIn(reason, done.stderr.decode("utf-8"))
+                self.assertEqual(server.targets(), [])
+
+
+class Input(CliTest):
+    def test_standard_input_is_utf8_with_or_without_a_mark_and_the_operand_dash(self):
+        server = self.server({}, wildcard=google_answer([]))
+        for args, stdin in (([], b"k\xc3\xbcche\r\ntee\n"), (["-"], b"\xef\xbb\xbfk\xc3\xbcche\ntee")):
+            with self.subTest(args):
+                self.suggest(server, args, stdin)
+                self.assertEqual(server.targets(), [google_target("küche"), google_target("tee")])
+
+    def test_empty_lines_are_asked_as_the_window_asks_them(self):
+        server = self.server({}, wildcard=google_answer([]))
+        self.suggest(server, [], b"a\n\nb\n")
+        self.assertEqual(server.targets(), [google_target("a"), google_target(""), google_target("b")])
+
+    def test_list_files_in_their_encodings(self):
+        server = self.server({}, wildcard=google_answer([]))
+        files = {"utf16.txt": b"\xff\xfe" + "küche\r\ntee\r\n".encode("utf-16-le"),
+                 "ansi.txt": "küche\r\ntee\r\n".encode("cp1252"),
+                 "utf8.txt": b"\xef\xbb\xbf" + "küche\ntee".encode("utf-8")}
+        for name, data in files.items():
+            with self.subTest(name):
+                with open(self.path(name), "wb") as f:
+                    f.write(data)
+                self.suggest(server, [self.path(name)])
+                self.assertEqual(server.targets(), [google_target("küche"), google_target("tee")])
+
+    def test_unreadable_input_is_refused(self):
+        server = self.server({}, wildcard=google_answer([]))
+        done = self.suggest(server, [], b"k\xfcche\n", expect=2)
+        self.assertIn("Die Standardeingabe ist kein Text in UTF-8.", done.stderr.decode("utf-8"))
+        done = self.suggest(server, [self.path("fehlt.txt")], expect=2)
+        self.assertIn("fehlt.txt kann nicht geöffnet werden", done.stderr.decode("utf-8"))
+        self.assertEqual(server.targets(), [])
+
+    def test_expansions_use_the_word_files_or_the_built_in_words(self):
+        server = self.server({}, wildcard=google_answer([]))
+        self.suggest(server, ["--expand", "praepositionen"], b"tee\n")
+        self.assertEqual(server.targets()[:3], [google_target(p) for p in ("tee für", "tee mit", "tee ohne")])
+        with open(self.path("fragen.txt"), "wb") as f:
+            f.write("wie\r\nwer\r\nwie\r\n".encode("cp1252"))
+        self.suggest(server, ["--expand", "fragen"], b"tee\nkaffee\n")
+        self.assertEqual(server.targets(), [google_target(p) for p in ("wie tee", "wer tee", "wie kaffee", "wer kaffee")])
+        self.suggest(server, ["--expand", "alphabet"], b"tee\n")
+        targets = server.targets()
+        self.assertEqual(len(targets), 39)
+        self.assertEqual(targets[26:29], [google_target(p) for p in ("tee ä", "tee ö", "tee ü")])
+        # Nothing is written into the program folder, not even the missing word files.
+        self.assertEqual(os.listdir(self.app_dir), ["fragen.txt"])
+
+    def test_a_missing_city_file_is_an_error(self):
+        server = self.server({}, wildcard=google_answer([]))
+        done = self.suggest(server, ["--expand", "staedte"], b"tee\n", expect=2)
+        self.assertIn("staedte.txt kann nicht geöffnet werden", done.stderr.decode("utf-8"))
+        with open(self.path("staedte.txt"), "wb") as f:
+            f.write(b"Berlin\r\nK\xf6ln\r\n")
+        self.suggest(server, ["--expand", "staedte"], b"tee\n")
+        self.assertEqual(server.targets(), [google_target("Berlin tee"), google_target("Köln tee")])
+
+
+class ExitStatus(CliTest):
+    def test_some_failed_requests_give_one_and_the_window_summary(self):
+        busy = b"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
+        server = self.server({google_target("kaffee"): google_answer(["kaffee kaufen"]),
+                              google_target("voll"): ("raw", busy)})
+        for parallel in ("1", "2"):
+            with self.subTest(parallel):
+                done = self.suggest(server, ["--parallel", parallel], b"kaffee\nvoll\n", expect=1)
+                self.assertEqual(done.stdout, b"kaffee kaufen\n")
+                self.assertEqual(done.stderr.decode("utf-8"),
+                                 "tarnel-cli: 1 von 2 Anfragen ist fehlgeschlagen (HTTP 503).\n")
+
+    def test_usage_errors_give_two_and_send_nothing(self):
+        server = self.server({}, wildcard=google_answer(["x"]))
+        for args, message in ((["--bogus"], "Unbekannte Option: --bogus"),
+                              (["--format", "xlsx"], "--format xlsx braucht -o"),
+                              (["--mkt", "de-DE"], "--mkt gilt nur mit --source bing."),
+                              (["--parallel", "9"], "Gleichzeitige Anfragen: 9 liegt nicht zwischen 1 und 8."),
+                              (["-o", self.path("fehlt/neu.txt")], "Den Ordner gibt es nicht.")):
+            with self.subTest(args):
+                done = self.suggest(server, args, b"kaffee\n", expect=2)
+                self.assertEqual(done.stdout, b"")
+                self.assertIn(message, done.stderr.decode("utf-8"))
+        done = self.cli(["suggest", "--app-dir", self.path("nirgends")], b"kaffee\n", expect=2)
+        self.assertIn("--app-dir: Den Ordner", done.stderr.decode("utf-8"))
+        self.assertEqual(server.targets(), [])
+
+    def test_an_unwritable_output_gives_two(self):
+        os.mkdir(self.path("ordner"))
+        done = self.suggest(self.server({}, wildcard=google_answer(["x"])), ["-o", self.path("ordner")],
+                            b"kaffee\n", expect=2)
+        self.assertIn("kann nicht erstellt werden", done.stderr.decode("utf-8"))
+
+    def test_help_and_version(self):
+        self.assertEqual(self.cli(["--version"]).stdout, b"tarnel-cli 0.2\n")
+        self.assertIn("Aufruf: tarnel-cli suggest", self.cli(["--help"]).stdout.decode("utf-8"))
+
+    def test_the_settings_file_and_the_options_that_replace_it(self):
+        with open(self.path("tarnel.ini"), "w", encoding="utf-8") as f:
+            f.write("[Einstellungen]\nGoogleLanguage=de\nGoogleCountry=AT\nBingMarket=de-CH\n")
+        server = self.server({}, wildcard=google_answer([]))
+        self.suggest(server, [], b"tee\n")
+        self.suggest(server, ["--hl", "en"], b"tee\n")
+        self.suggest(server, ["--mkt", "fr-FR"], b"tee\n", source="bing")
+        self.assertEqual(server.targets(), [google_target("tee") + "&hl=de&gl=AT", google_target("tee") + "&hl=en&gl=AT",
+                                            bing_target("tee") + "&mkt=fr-FR"])
+        with open(self.path("tarnel.ini"), "w", encoding="utf-8") as f:
+            f.write("[Einstellungen]\nParallelRequests=99\n")
+        done = self.suggest(server, [], b"tee\n")
+        self.assertIn("Es gelten die Standardeinstellungen.", done.stderr.decode("utf-8"))
+        self.assertEqual(server.targets(), [google_target("tee")])
+
+
+class Interrupt(CliTest):
+    def interrupted(self, args):
+        """Starts a run whose third keyword never gets an answer, sends SIGINT while that
+        request waits and returns the run and the seconds from the signal to its end."""
+        server = self.server({google_target("eins"): google_answer(["eins a", "eins b"]),
+                              google_target("zwei"): google_answer(["zwei a"]),
+                              google_target("langsam"): "!hang"}, wildcard=google_answer(["nie"]))
+        argv = [CLI, "suggest", "--app-dir", self.app_dir, "--google-host", server.address] + args
+        with tempfile.TemporaryFile() as keywords:
+            keywords.write(b"eins\nzwei\nlangsam\nvier\nfuenf\n")
+            keywords.seek(0)
+            child = subprocess.Popen(argv, stdin=keywords, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        deadline = time.monotonic() + 60
+        seen = []
+        while google_target("langsam") not in seen and time.monotonic() < deadline:
+            seen += server.targets()
+            time.sleep(0.02)
+        self.assertIn(google_target("langsam"), seen)
+        time.sleep(0.2)
+        sent = time.monotonic()
+        child.send_signal(signal.SIGINT)
+        out, err = child.communicate(timeout=30)
+        return child.returncode, out, err, time.monotonic() - sent
+
+    def test_a_waiting_request_ends_at_once_and_what_was_found_is_written(self):
+        for parallel in ("1", "2"):
+            with self.subTest(parallel=parallel):
+                status, out, err, took = self.interrupted(["--parallel", parallel, "--format", "json"])
+                self.assertEqual(status, 130, err.decode("utf-8"))
+                self.assertLess(took, 1.0)
+                found = {k["keyword"]: k["suggestions"] for k in json.loads(out)}
+                self.assertEqual(found["eins"], ["eins a", "eins b"])
+                self.assertEqual(found["zwei"], ["zwei a"])
+                self.assertEqual(found["langsam"], [])
+                self.assertIn("Abgebrochen", err.decode("utf-8"))
+                self.assertNotIn("fehlgeschlagen", err.decode("utf-8"))
+
+    def test_the_partial_workbook_and_csv_are_whole_files(self):
+        out = self.path("teil.xlsx")
+        status, _, _, _ = self.interrupted(["--format", "xlsx", "-o", out])
+        self.assertEqual(status, 130)
+        self.assertEqual(xlsx_rows(out), [["keyword", "suggestion"], ["eins", "eins a"], ["eins", "eins b"],
+                                          ["zwei", "zwei a"]])
+        status, out, _, _ = self.interrupted(["--format", "csv", "--pause", "10"])
+        self.assertEqual(status, 130)
+        self.assertEqual(out, b'keyword,suggestion\r\neins,"eins a"\r\neins,"eins b"\r\nzwei,"zwei a"\r\n')
+
+
+class Progress(CliTest):
+    def test_no_progress_bytes_without_a_terminal(self):
+        server = self.server({}, wildcard=google_answer(["x"]))
+        done = self.suggest(server, [], b"a\nb\nc\n")
+        self.assertEqual(done.stderr, b"")
+
+    def run_on_terminal(self, args):
+        """Runs with standard error on a pseudo terminal; returns all it wrote there."""
+        server = self.server({}, wildcard=google_answer(["x"]))
+        master, slave = pty.openpty()
+        argv = [CLI, "suggest", "--app-dir", self.app_dir, "--google-host", server.address] + args
+        with tempfile.TemporaryFile() as keywords:
+            keywords.write("".join(f"kw{i}\n" for i in range(12)).encode())
+            keywords.seek(0)
+            child = subprocess.Popen(argv, stdin=keywords, stdout=subprocess.DEVNULL, stderr=slave)
+        os.close(slave)
+        shown = b""
+        while True:
+            ready, _, _ = select.select([master], [], [], 30)
+            if not ready:
+                break
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            shown += chunk
+        child.wait(timeout=30)
+        os.close(master)
+        self.assertEqual(child.returncode, 0)
+        return shown
+
+    def test_the_bar_is_redrawn_in_one_line_and_cleared(self):
+        shown = self.run_on_terminal(["--pause", "20"]).decode("utf-8")
+        self.assertRegex(shown, r"\r\[#*\.*\]  \d+/12 Keywords · \d+ gefunden")
+        self.assertNotIn("\n", shown)
+        # The last thing drawn is blanks over the line.
+        self.assertRegex(shown, r"\r +\r$")
+
+    def test_quiet_draws_nothing(self):
+        self.assertEqual(self.run_on_terminal(["--quiet"]), b"")
+
+
+class Parity(CliTest):
+    """The same list through the window's own handlers (the driver) and tarnel-cli."""
+
+    def driver(self, server, option, commands):
+        app_dir = tempfile.mkdtemp(prefix="tarnel-cli-driver-")
+        try:
+            done = subprocess.run([DRIVER, "--app-dir", app_dir, option, server.address],
+                                  input="".join(c + "\n" for c in commands).encode(), capture_output=True,
+                                  timeout=RUN_TIMEOUT_S)
+        finally:
+            shutil.rmtree(app_dir, ignore_errors=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        lines = done.stdout.decode("utf-8").split("\n")
+        count = int(lines[0].split(" ")[1])
+        return [decode_driver(line[len("line "):]) for line in lines[1:1 + count]]
+
+    def test_expansions_give_the_windows_list(self):
+        keywords = ["kaffee", "tee", "kaffee"]
+        phrases = {}
+        for word in ["vs", "oder", "und", "gegen", "statt", "ähnlich", "wie", "besser als", "alternative",
+                     "unterschied", "wo", "wann", "wieso"] + [chr(c) for c in range(ord("a"), ord("z") + 1)]:
+            for keyword in ("kaffee", "tee"):
+                for phrase in (keyword + " " + word, word + " " + keyword):
+                    phrases[google_target(phrase)] = google_answer([phrase + " test", word, "gemeinsam"])
+        server = self.server(phrases, wildcard=google_answer(["sonst"]))
+        for item, expansion in (("Vergleiche1", "vergleiche"), ("Button5", "fragen"), ("Alphabet1", "alphabet")):
+            for parallel in ("1", "3"):
+                with self.subTest(expansion=expansion, parallel=parallel):
+                    window = self.driver(server, "--google-host", [
+                        "setting ParallelRequests " + parallel, "set Memo1 " + "\\r\\n".join(keywords),
+                        "click " + item, "print lines Memo4"])
+                    cli = self.suggest(server, ["--expand", expansion, "--parallel", parallel],
+                                       "\n".join(keywords).encode()).stdout.decode("utf-8")
+                    self.assertEqual(cli.split("\n")[:-1], window)
+                    self.assertGreater(len(window), 10)
+        self.assertEqual(os.listdir(self.app_dir), [])
+
+    def test_bing_gives_the_windows_list(self):
+        server = self.server({bing_target("küche"): '["küche",["k\\u00fcche tisch","küche"]]'.encode(),
+                              bing_target("tisch"): '["tisch",["küche tisch","tisch"]]'.encode()})
+        window = self.driver(server, "--bing-host", ["check Bing", "set Memo1 k\\u00fcche\\r\\ntisch", "click Button1",
+                                                     "print lines Memo4"])
+        cli = self.suggest(server, [], "küche\ntisch\n".encode(), source="bing").stdout.decode("utf-8")
+        self.assertEqual(cli.split("\n")[:-1], window)
+        self.assertEqual(window, ["küche", "küche tisch", "tisch"])
+
+
+class Questions(CliTest):
+    def feed(self):
+        server = CannedServer(FEED_SERVER)
+        self.servers.append(server)
+        return ["--feed-host", f"127.0.0.1:{server.port}", "--feed-scheme", "http"]
+
+    QUESTION = {"title": "Wie alt werden Hunde?", "text": "Mein Hund ist zwölf.",
+                "link": "https://www.gutefrage.net/frage/1"}
+
+    def test_every_format_holds_the_grid_columns(self):
+        feed = self.feed()
+        keywords = "hund\nfußball\nkatze\n".encode()
+        text = self.cli(["questions"] + feed, keywords).stdout.decode("utf-8")
+        self.assertEqual(text, "Wie alt werden Hunde?\nWie alt werden Hunde?\n")
+        rows = list(csv.reader(io.StringIO(self.cli(["questions", "--format", "csv"] + feed, keywords)
+                                           .stdout.decode("utf-8"), newline="")))
+        q = self.QUESTION
+        self.assertEqual(rows, [["keyword", "title", "text", "link"], ["hund", q["title"], q["text"], q["link"]],
+                                ["katze", q["title"], q["text"], q["link"]]])
+        found = json.loads(self.cli(["questions", "--format", "json"] + feed, keywords).stdout)
+        self.assertEqual(found, [{"keyword": "hund", "questions": [q]}, {"keyword": "fußball", "questions": []},
+                                 {"keyword": "katze", "questions": [q]}])
+        self.cli(["questions", "--format", "xlsx", "-o", self.path("fragen.xlsx")] + feed, keywords)
+        self.assertEqual(xlsx_rows(self.path("fragen.xlsx")), rows)
+        self.assertEqual(os.listdir(self.app_dir), ["fragen.xlsx"])
+
+    def test_a_broken_feed_ends_the_harvest_with_what_it_found(self):
+        done = self.cli(["questions", "--format", "csv"] + self.feed(), b"hund\nkaputt\nkatze\n", expect=1)
+        self.assertEqual(len(list(csv.reader(io.StringIO(done.stdout.decode("utf-8"), newline="")))), 2)
+        self.assertIn('Das End-Tag "titel" passt nicht zum Start-Tag "title"', done.stderr.decode("utf-8"))
+
+    def test_feeds_that_cannot_be_loaded_are_counted(self):
+        done = self.cli(["questions"] + self.feed(), b"hund\nfehlt\n", expect=1)
+        self.assertEqual(done.stdout.decode("utf-8"), "Wie alt werden Hunde?\n")
+        self.assertEqual(done.stderr.decode("utf-8"),
+                         "tarnel-cli: 1 von 2 Feeds konnte nicht geladen werden (HTTP 404).\n")
+
+
+def main():
+    global CLI, DRIVER
+    args = sys.argv[1:]
+    for name in ("--cli", "--driver"):
+        if name in args:
+            i = args.index(name)
+            value = os.path.abspath(args[i + 1])
+            del args[i:i + 2]
+            if name == "--cli":
+                CLI = value
+            else:
+                DRIVER = value
+    if not CLI or not DRIVER:
+        print(__doc__, file=sys.stderr)
+        return 2
+    program = unittest.main(argv=[sys.argv[0]] + args, exit=False, verbosity=2)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

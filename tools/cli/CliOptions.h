@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ConnectionOptions.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <variant>
+
+namespace tarnel::cli {
+
+// What the command line asks for.
+enum class Command { Suggest, Questions };
+enum class Source { Google, Bing };
+// The word lists of --expand, named as on the command line.
+enum class Expansion { None, Fragen, Staedte, Alphabet, Praepositionen, Vergleiche };
+enum class Format { Text, Csv, Json, Xlsx };
+
+// A run's choices. The choices of "Einstellungen" given here replace those of the
+// settings file for this run only; unset ones keep the file's.
+struct CliOptions {
+    Command command = Command::Suggest;
+    tools::ConnectionOptions connection;
+    Source source = Source::Google;
+    Expansion expansion = Expansion::None;
+    std::optional<QString> googleLanguage; // --hl
+    std::optional<QString> googleCountry; // --gl
+    std::optional<QString> bingMarket; // --mkt
+    std::optional<int> parallelRequests; // --parallel
+    std::optional<int> pauseMs; // --pause
+    Format format = Format::Text;
+    QString outputFile; // -o; empty: standard output
+    QString sinceFile; // --since; empty: everything is written
+    QString keywordFile = QStringLiteral("-"); // "-": standard input
+    bool quiet = false;
+};
+
+// What the command line amounts to: a run, a request for the usage or the version, or
+// a usage error with its German reason.
+struct ShowUsage { };
+struct ShowVersion { };
+struct UsageError {
+    QString reason;
+};
+using ParsedCommandLine = std::variant<CliOptions, ShowUsage, ShowVersion, UsageError>;
+
+// Reads the command line (without the program name): the command first, then options
+// and at most one KEYWORDS operand in any order. Options may be written "--name VALUE"
+// or "--name=VALUE"; a repeated option takes its last value; "--" ends the options.
+ParsedCommandLine ParseCommandLine(const QStringList& arguments);
+
+// The text --help prints.
+QString Usage();
+
+} // namespace tarnel::cli

@@ -1,0 +1,143 @@
+#include "CliRun.h"
+
+#include "EarlierOutput.h"
+#include "Harvests.h"
+#include "TerminalProgress.h"
+
+#include "app/FolderLayout.h"
+#include "platform/AppError.h"
+#include "platform/FileSystem.h"
+#include "platform/UserSettingsFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace tarnel::cli {
+
+namespace {
+
+void say(std::FILE* stream, const QString& message)
+{
+    const QByteArray bytes = (QStringLiteral("tarnel-cli: ") + message + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+QByteArray readAll(std::FILE* stream)
+{
+    QByteArray bytes;
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0 && !Interrupted)
+        bytes.append(buffer, static_cast<qsizetype>(got));
+    if (std::ferror(stream) && !Interrupted)
+        throw AppError(QStringLiteral("Die Standardeingabe kann nicht gelesen werden."));
+    return bytes;
+}
+
+// The choices of "Einstellungen" for this run: the settings file's, with the command
+// line's in their place. A broken file is told and leaves the defaults, as at the
+// window's start.
+UserSettings userSettings(const CliOptions& options, const QString& appDir, std::FILE* errors)
+{
+    UserSettings user;
+    try {
+        user = ReadUserSettings(appDir + layout::SettingsFile);
+    } catch (const AppError& error) {
+        say(errors, error.message());
+    }
+    if (options.googleLanguage)
+        user.googleLanguage = *options.googleLanguage;
+    if (options.googleCountry)
+        user.googleCountry = *options.googleCountry;
+    if (options.bingMarket)
+        user.bingMarket = *options.bingMarket;
+    if (options.parallelRequests)
+        user.parallelRequests = *options.parallelRequests;
+    if (options.pauseMs)
+        user.pauseMs = *options.pauseMs;
+    return user;
+}
+
+// Writes the results where the options say. Throws AppError when they cannot be written.
+void writeResults(const Results& results, const CliOptions& options, std::FILE* output)
+{
+    if (options.format == Format::Xlsx) {
+        WriteResultWorkbook(results, options.outputFile);
+        return;
+    }
+    const QByteArray bytes = FormatResults(results, options.format);
+    if (!options.outputFile.isEmpty()) {
+        ReplaceFileContent(options.outputFile, bytes);
+        return;
+    }
+    if (std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), output) != static_cast<size_t>(bytes.size())
+        || std::fflush(output) != 0)
+        throw AppError(QStringLiteral("Die Standardausgabe kann nicht geschrieben werden."));
+}
+
+} // namespace
+
+int RunCommand(const CliOptions& options, const RunStreams& streams)
+{
+    const std::optional<QString> appDir = tools::ChosenAppDir(options.connection, streams.executableFolder);
+    if (!appDir) {
+        say(streams.errors, QStringLiteral("--app-dir: Den Ordner %1 gibt es nicht.").arg(options.connection.appDir));
+        return ExitUsage;
+    }
+
+    // Everything that can make the run pointless is checked before the first request.
+    TextBoxModel keywords;
+    QSet<QString> known;
+    try {
+        LoadKeywords(keywords, options.keywordFile,
+            options.keywordFile == u"-" ? readAll(streams.input) : QByteArray());
+        if (Interrupted)
+            return ExitInterrupted;
+        ExpandKeywords(keywords, options.expansion, *appDir);
+        if (!options.sinceFile.isEmpty())
+            known = ReadEarlierSuggestions(options.sinceFile);
+        if (!options.outputFile.isEmpty() && !QFileInfo(options.outputFile).absoluteDir().exists())
+            throw AppError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. Den Ordner gibt es nicht.")
+                               .arg(FullPath(options.outputFile)));
+    } catch (const AppError& error) {
+        say(streams.errors, error.message());
+        return ExitUsage;
+    }
+
+    TerminalProgress progress(streams.errors, !options.quiet && isatty(fileno(streams.errors)));
+    HarvestOutcome outcome;
+    if (options.command == Command::Suggest) {
+        outcome = HarvestSuggestionList(keywords, options.source, options.connection.settings,
+            userSettings(options, *appDir, streams.errors), progress);
+    } else {
+        const QTemporaryDir scratch;
+        if (!scratch.isValid()) {
+            say(streams.errors, QStringLiteral("Kein Platz für die temporäre Feed-Datei: ") + scratch.errorString());
+            return ExitUsage;
+        }
+        outcome = HarvestQuestionList(
+            keywords, options.connection.settings, QDir(scratch.path()).absolutePath() + u'/', progress);
+    }
+    if (!options.sinceFile.isEmpty())
+        DropKnown(outcome.results, known);
+
+    try {
+        writeResults(outcome.results, options, streams.output);
+    } catch (const AppError& error) {
+        say(streams.errors, error.message());
+        return ExitUsage;
+    }
+    if (!outcome.failures.isEmpty())
+        say(streams.errors, outcome.failures);
+    if (Interrupted) {
+        say(streams.errors, QStringLiteral("Abgebrochen; geschrieben ist, was bis dahin gefunden war."));
+        return ExitInterrupted;
+    }
+    return outcome.failures.isEmpty() ? ExitSuccess : ExitSomeFailed;
+}
+
+} // namespace tarnel::cli

@@ -1,0 +1,142 @@
+#include "Harvests.h"
+
+#include "app/FolderLayout.h"
+#include "expansion/KeywordExpansion.h"
+#include "feeds/QuestionHarvest.h"
+#include "feeds/rssreader.h"
+#include "lists/TextBoxList.h"
+#include "platform/AppError.h"
+#include "platform/FileSystem.h"
+#include "platform/HttpClient.h"
+#include "suggest/SuggestionHarvest.h"
+
+#include <QStringDecoder>
+
+namespace tarnel::cli {
+
+namespace {
+
+// Where an expansion's words come from and where they go.
+struct WordList {
+    const QString* file; // in the program folder; null: built in
+    const QStringList* builtIn; // the words when there is no file; null: the file must exist
+    WordPlace place;
+};
+
+WordList wordList(Expansion expansion)
+{
+    switch (expansion) {
+    case Expansion::Fragen:
+        return {&layout::QuestionWordFile, &layout::DefaultQuestionWords(), WordPlace::BeforeKeyword};
+    case Expansion::Staedte:
+        return {&layout::CityFile, nullptr, WordPlace::BeforeKeyword};
+    case Expansion::Alphabet:
+        return {nullptr, &AlphabetWords(), WordPlace::AfterKeyword};
+    case Expansion::Praepositionen:
+        return {&layout::PrepositionFile, &layout::DefaultPrepositions(), WordPlace::AfterKeyword};
+    case Expansion::Vergleiche:
+    case Expansion::None:
+        break;
+    }
+    return {&layout::ComparisonFile, &layout::DefaultComparisons(), WordPlace::AfterKeyword};
+}
+
+QStringList lines(const TextList& list)
+{
+    QStringList all;
+    for (qsizetype i = 0; i < list.Count(); ++i)
+        all.append(list.Line(i));
+    return all;
+}
+
+} // namespace
+
+QString StandardInputText(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    if (decoder.hasError())
+        throw AppError(QStringLiteral("Die Standardeingabe ist kein Text in UTF-8."));
+    return text;
+}
+
+void LoadKeywords(TextBoxModel& keywords, const QString& keywordFile, const QByteArray& standardInput)
+{
+    TextBoxList list(keywords);
+    if (keywordFile == u"-")
+        list.SetText(StandardInputText(standardInput));
+    else
+        list.LoadFromFile(keywordFile);
+}
+
+void ExpandKeywords(TextBoxModel& keywords, Expansion expansion, const QString& appDir)
+{
+    if (expansion == Expansion::None)
+        return;
+    const WordList source = wordList(expansion);
+    TextBoxModel wordBox;
+    TextBoxList words(wordBox);
+    if (source.file && (!source.builtIn || IsExistingFile(appDir + *source.file))) {
+        words.LoadFromFile(appDir + *source.file);
+    } else {
+        for (const QString& word : *source.builtIn)
+            words.Add(word);
+    }
+    TextBoxModel scratch;
+    MultiplyKeywords(keywords, words, scratch, source.place);
+}
+
+HarvestOutcome HarvestSuggestionList(TextBoxModel& keywords, Source source, const Settings& settings,
+    const UserSettings& user, WorkProgress& progress)
+{
+    const TextBoxList keywordList(keywords);
+    TextBoxModel work;
+    TextBoxModel suggestions;
+    std::vector<qsizetype> origins;
+
+    HttpClient client(SuggestClientOptions(settings));
+    client.setKeepAlive([&progress] { return progress.keepAlive(); });
+    const SuggestionSource service = source == Source::Bing ? BingSource(settings.bingSuggestHost, user)
+                                                            : GoogleSource(settings.googleSuggestHost, user);
+    FailureTally requests;
+    HarvestSuggestions(service, client, {keywordList, work, suggestions, &origins}, progress, requests,
+        HarvestPacing::From(user));
+
+    HarvestOutcome outcome{SuggestionResults(lines(keywordList)), RequestFailureMessage(requests)};
+    const TextBoxList found(suggestions);
+    for (qsizetype i = 0; i < found.Count(); ++i)
+        outcome.results.rows.push_back({origins[static_cast<size_t>(i)], {found.Line(i)}});
+    return outcome;
+}
+
+HarvestOutcome HarvestQuestionList(
+    TextBoxModel& keywords, const Settings& settings, const QString& scratchDir, WorkProgress& progress)
+{
+    const TextBoxList keywordList(keywords);
+    StringGridModel grid;
+    TextBoxModel titles;
+    CursorModel cursor;
+    Trss_reader reader({grid, titles, cursor, scratchDir}, settings);
+    reader.setKeepAlive([&progress] { return progress.keepAlive(); });
+
+    FailureTally feeds;
+    std::vector<qsizetype> rowKeywords;
+    QString unreadable;
+    try {
+        HarvestQuestionFeeds(keywordList, reader, settings, grid, progress, feeds, &rowKeywords);
+    } catch (const AppError& error) {
+        unreadable = error.message();
+    }
+
+    HarvestOutcome outcome{QuestionResults(lines(keywordList)),
+        FeedFailureMessage(feeds.failures(), feeds.requests(), feeds.mostFrequentReason())};
+    if (!unreadable.isEmpty())
+        outcome.failures = outcome.failures.isEmpty() ? unreadable : outcome.failures + u'\n' + unreadable;
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        outcome.results.rows.push_back({rowKeywords[static_cast<size_t>(row - 1)],
+            {grid.cell(QuestionTitleColumn, row), grid.cell(QuestionTextColumn, row), grid.cell(QuestionLinkColumn, row)}});
+    }
+    return outcome;
+}
+
+} // namespace tarnel::cli

@@ -1,0 +1,105 @@
+#include "Results.h"
+
+#include "export/CommaText.h"
+#include "export/XlsxWriter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace tarnel::cli {
+
+namespace {
+
+// The csv and workbook columns: the keyword, then the fields.
+QStringList header(const Results& results)
+{
+    return QStringList{QStringLiteral("keyword")} + results.fields;
+}
+
+QStringList cells(const Results& results, const ResultRow& row)
+{
+    return QStringList{results.keywords.value(row.keyword)} + row.fields;
+}
+
+QByteArray text(const Results& results)
+{
+    QString out;
+    for (const ResultRow& row : results.rows)
+        out += row.fields.value(0) + u'\n';
+    return out.toUtf8();
+}
+
+QByteArray csv(const Results& results)
+{
+    QString out = CommaText(header(results), FormulaGuard::None) + QStringLiteral("\r\n");
+    for (const ResultRow& row : results.rows)
+        out += CommaText(cells(results, row), FormulaGuard::None) + QStringLiteral("\r\n");
+    return out.toUtf8();
+}
+
+QByteArray json(const Results& results)
+{
+    std::vector<QJsonArray> found(static_cast<size_t>(results.keywords.size()));
+    for (const ResultRow& row : results.rows) {
+        QJsonArray& list = found[static_cast<size_t>(row.keyword)];
+        if (results.fields.size() == 1) {
+            list.append(row.fields.front());
+        } else {
+            QJsonObject item;
+            for (qsizetype i = 0; i < results.fields.size(); ++i)
+                item.insert(results.fields[i], row.fields.value(i));
+            list.append(item);
+        }
+    }
+    QJsonArray keywords;
+    for (qsizetype i = 0; i < results.keywords.size(); ++i)
+        keywords.append(QJsonObject{{QStringLiteral("keyword"), results.keywords[i]},
+                                    {results.listName, found[static_cast<size_t>(i)]}});
+    return QJsonDocument(keywords).toJson(QJsonDocument::Indented);
+}
+
+} // namespace
+
+Results SuggestionResults(QStringList keywords)
+{
+    return Results{std::move(keywords), {QStringLiteral("suggestion")}, QStringLiteral("suggestions"),
+                   QStringLiteral("Suchvorschläge"), {}};
+}
+
+Results QuestionResults(QStringList keywords)
+{
+    return Results{std::move(keywords), {QStringLiteral("title"), QStringLiteral("text"), QStringLiteral("link")},
+                   QStringLiteral("questions"), QStringLiteral("Fragen"), {}};
+}
+
+void DropKnown(Results& results, const QSet<QString>& known)
+{
+    std::erase_if(results.rows, [&known](const ResultRow& row) { return known.contains(row.fields.value(0)); });
+}
+
+QByteArray FormatResults(const Results& results, Format format)
+{
+    switch (format) {
+    case Format::Csv:
+        return csv(results);
+    case Format::Json:
+        return json(results);
+    case Format::Text:
+    case Format::Xlsx:
+        break;
+    }
+    return text(results);
+}
+
+void WriteResultWorkbook(const Results& results, const QString& fileName)
+{
+    XlsxSheet sheet{results.sheetName, {header(results)}};
+    for (const ResultRow& row : results.rows)
+        sheet.rows.append(cells(results, row));
+    WriteXlsxFile(fileName, {sheet});
+}
+
+} // namespace tarnel::cli

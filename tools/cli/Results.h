@@ -1,0 +1,48 @@
+#pragma once
+
+#include "CliOptions.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace tarnel::cli {
+
+// One line of a harvest's result: the keyword line it came from and its fields.
+struct ResultRow {
+    qsizetype keyword = 0; // index into Results::keywords
+    QStringList fields; // one per Results::fields
+};
+
+// What a harvest found, in the order of its final list, with the keyword of each line.
+struct Results {
+    QStringList keywords; // every keyword line that was asked, in order
+    QStringList fields; // the names of a row's fields: the first is the line's text
+    QString listName; // what a keyword's rows are called in JSON
+    QString sheetName; // the workbook's one sheet
+    std::vector<ResultRow> rows;
+};
+
+// The suggestions' results: rows of one field, "suggestion".
+Results SuggestionResults(QStringList keywords);
+// The questions' results: rows of "title", "text" and "link".
+Results QuestionResults(QStringList keywords);
+
+// Keeps only the rows whose first field is not among the known texts.
+void DropKnown(Results& results, const QSet<QString>& known);
+
+// The results as the bytes of a text format: text is the first field of every row, one
+// a line (UTF-8, LF); csv a header "keyword" and the field names, then a record per row
+// (RFC 4180: CR LF, quotes doubled; UTF-8 without a mark; every field as it is); json an
+// array with an object per keyword line, in order, holding its rows (none: []).
+QByteArray FormatResults(const Results& results, Format format);
+
+// Writes the results as an Excel workbook, one sheet with the csv format's columns.
+// Throws AppError when the file cannot be written.
+void WriteResultWorkbook(const Results& results, const QString& fileName);
+
+} // namespace tarnel::cli

@@ -1,0 +1,65 @@
+#include "CliOptions.h"
+#include "CliRun.h"
+#include "TerminalProgress.h"
+
+#include "platform/FileSystem.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+
+#ifndef TARNEL_VERSION
+#error "TARNEL_VERSION is the project's version (set by the build)"
+#endif
+
+using namespace tarnel;
+using namespace tarnel::cli;
+
+namespace {
+
+void write(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// Only the flag: everything else happens when the harvest looks at it. A second
+// Ctrl+C ends the program at once (the handler is reset after the first).
+extern "C" void onInterrupt(int)
+{
+    Interrupted = 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // An output beyond a file-size limit is reported as an unwritable file.
+    KeepRunningPastFileSizeLimit();
+    QCoreApplication app(argc, argv);
+
+    const ParsedCommandLine parsed = ParseCommandLine(QCoreApplication::arguments().mid(1));
+    if (const auto* error = std::get_if<UsageError>(&parsed)) {
+        write(stderr, QStringLiteral("tarnel-cli: ") + error->reason + QStringLiteral("\nMehr mit tarnel-cli --help.\n"));
+        return ExitUsage;
+    }
+    if (std::holds_alternative<ShowUsage>(parsed)) {
+        write(stdout, Usage());
+        return ExitSuccess;
+    }
+    if (std::holds_alternative<ShowVersion>(parsed)) {
+        write(stdout, QStringLiteral("tarnel-cli " TARNEL_VERSION "\n"));
+        return ExitSuccess;
+    }
+
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+
+    return RunCommand(std::get<CliOptions>(parsed),
+        RunStreams{stdin, stdout, stderr, QCoreApplication::applicationDirPath()});
+}
