@@ -134,6 +134,38 @@ TEST(SaveDialog, OpensInTheGivenFolderUntilANameWasChosen)
     EXPECT_EQ(opened, QDir(elsewhere.path()).absolutePath());
 }
 
+// A file type with a fixed encoding offers its filter and no encoding list, and a
+// name typed without an extension gets the filter's.
+TEST(SaveDialog, OffersTheFileTypeAndNoEncodingsWhenThereAreNone)
+{
+    QtSaveDialog host;
+    SaveDialogModel model;
+    model.encodings.clear();
+    model.encodingIndex = 3;
+    model.nameFilters = QStringList{QStringLiteral("PNG-Bild (*.png)")};
+    QTemporaryDir folder;
+    model.fileName = folder.filePath(QStringLiteral("uebersicht_kaffee.png"));
+
+    QStringList filters, proposed;
+    bool encodingList = true;
+    AnswerNextModal([&](QWidget& modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(&modal);
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        proposed = dialog->selectedFiles();
+        encodingList = dialog->findChild<QComboBox*>(QStringLiteral("encodings")) != nullptr;
+        dialog->selectFile(folder.filePath(QStringLiteral("rad")));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ASSERT_TRUE(host.execute(model));
+
+    EXPECT_EQ(filters, model.nameFilters);
+    EXPECT_EQ(proposed, QStringList{folder.filePath(QStringLiteral("uebersicht_kaffee.png"))});
+    EXPECT_FALSE(encodingList);
+    EXPECT_EQ(model.fileName, folder.filePath(QStringLiteral("rad.png")));
+    EXPECT_EQ(model.encodingIndex, 3);
+}
+
 TEST(GridTextMeasurer, MeasuresInTheGridsFont)
 {
     QTableView grid;

@@ -134,7 +134,10 @@ TEST(MainWindowLayout, CaptionsTabsAndMenus)
                                       QStringLiteral("&Ergebnisse"), QStringLiteral("  &Speichern unter ... "),
                                       QStringLiteral("  &Excel-Datei (.xlsx)"), QStringLiteral("  &gutefrage.net"),
                                       QStringLiteral("    &CSV"), QStringLiteral("    &html"),
-                                      QStringLiteral("    &xlsx"), QStringLiteral("Er&weitern"),
+                                      QStringLiteral("    &xlsx"), QStringLiteral("  &Übersicht"),
+                                      QStringLiteral("    &Bild (.png)"), QStringLiteral("    &Vektorgrafik (.svg)"),
+                                      QStringLiteral("    &CSV"), QStringLiteral("    &Excel-Datei (.xlsx)"),
+                                      QStringLiteral("Er&weitern"),
                                       QStringLiteral("  &Alphabet (a–z, ä, ö, ü, 0–9)"),
                                       QStringLiteral("  &Präpositionen"), QStringLiteral("  &Vergleiche"),
                                       QStringLiteral("Ei&nstellungen"), QStringLiteral("&Hilfe"),
@@ -156,6 +159,9 @@ TEST(MainWindowLayout, ResizingGrowsTheListsAndKeepsTheSourceControls)
         results.setCurrentIndex(1);
         ProcessEvents();
         sizes.push_back(w.child(QStringLiteral("StringGrid1")).size());
+        results.setCurrentIndex(2);
+        ProcessEvents();
+        sizes.push_back(w.child(QStringLiteral("OverviewSplitter1")).size());
         pages.setCurrentIndex(2);
         ProcessEvents();
         sizes.push_back(w.child(QStringLiteral("Memo3")).size());

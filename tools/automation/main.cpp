@@ -3,11 +3,12 @@
 #include "Options.h"
 
 #include "app/Unit1.h"
+#include "picture/WheelPictureWriter.h"
 #include "platform/FileSystem.h"
 #include "platform/HeadlessUi.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <iostream>
@@ -25,13 +26,29 @@ void write(std::FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
+QtMessageHandler toolkitMessages = nullptr;
+
+// Standard error belongs to the scripts' failures. Without a session (XDG_RUNTIME_DIR
+// unset, as under a service or in a container) the GUI toolkit notes there that it
+// picked a runtime folder of its own; that note is left out, every other one passes.
+void withoutRuntimeFolderNote(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    toolkitMessages(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     // A save beyond a file-size limit is reported as the program reports it.
     KeepRunningPastFileSizeLimit();
-    QCoreApplication app(argc, argv);
+    // The overview's pictures need fonts and a painter, that is a GUI application; the
+    // driver shows nothing, so it never asks a display for one, whatever the caller set.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    toolkitMessages = qInstallMessageHandler(withoutRuntimeFolderNote);
+    QGuiApplication app(argc, argv);
 
     const OptionsResult parsed = ParseOptions(QCoreApplication::arguments().mid(1));
     if (!parsed.options) {
@@ -54,6 +71,7 @@ int main(int argc, char* argv[])
     ScriptedSaveDialog saveDialog;
     FixedWidthMeasurer measurer;
     RecordingWorkProgress progress;
+    const WheelPictureWriter pictures;
     bool terminated = false;
     TForm1 form(options.settings,
                 FormHost{errors, saveDialog, measurer, *appDir,
@@ -61,6 +79,7 @@ int main(int argc, char* argv[])
                          [&terminated] { terminated = true; }});
 
     form.setWorkProgress(progress);
+    form.setPictureWriter(pictures);
 
     CommandRunner runner(form, errors, saveDialog, progress);
     std::string raw;

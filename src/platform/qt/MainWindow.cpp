@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 #include "platform/qt/ComboBoxView.h"
 #include "platform/qt/DeferredRefresh.h"
+#include "platform/qt/OverviewPage.h"
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/SettingsDialog.h"
 #include "platform/qt/StringGridView.h"
@@ -223,7 +224,8 @@ void MainWindow::buildSources(QWidget& page)
 
 void MainWindow::buildResults(QWidget& page)
 {
-    QTabWidget* results = buildPageControl(form_.PageControl2, "PageControl2", {"Suchvorschläge", "TabSheet4", "Übersicht"}, &page);
+    QTabWidget* results =
+        buildPageControl(form_.PageControl2, "PageControl2", {"Suchvorschläge", "TabSheet4", "Übersicht"}, &page);
     fill(page, *results);
 
     auto* memo4 = named(new QPlainTextEdit(results->widget(0)), "Memo4");
@@ -243,6 +245,8 @@ void MainWindow::buildResults(QWidget& page)
     auto* grid = named(new QTableView(results->widget(1)), "StringGrid1");
     new StringGridView(form_.StringGrid1, *grid);
     fill(*results->widget(1), *grid);
+
+    overview_ = new OverviewPage(form_, *results->widget(2));
 }
 
 void MainWindow::buildScratch(QWidget& page)
@@ -301,6 +305,14 @@ void MainWindow::buildMenus()
     addMenuAction(*exports, form_.CSV1, "CSV1", &TForm1::CSV1Click);
     addMenuAction(*exports, form_.XLS1, "XLS1", &TForm1::XLS1Click);
     addMenuAction(*exports, form_.GridXLSX1, "GridXLSX1", &TForm1::GridXLSX1Click);
+    QMenu* overview = submenu(results, form_.bersicht1, "bersicht1");
+    results->addMenu(overview);
+    addMenuAction(*overview, form_.OverviewPNG1, "OverviewPNG1", &TForm1::OverviewPNG1Click);
+    addMenuAction(*overview, form_.OverviewSVG1, "OverviewSVG1", &TForm1::OverviewSVG1Click);
+    addMenuAction(*overview, form_.OverviewCSV1, "OverviewCSV1", &TForm1::OverviewCSV1Click);
+    addMenuAction(*overview, form_.OverviewXLSX1, "OverviewXLSX1", &TForm1::OverviewXLSX1Click);
+    // The wheel offers the same exports on a right click.
+    overview_->addContextActions(overview->actions());
 
     // "Ergebnisse" has Alt+E: "Erweitern" takes Alt+W, "Einstellungen" Alt+N.
     QMenu* expand = submenu(menuBar(), form_.Erweitern1, "Erweitern1", 2);

@@ -16,6 +16,7 @@ class QTabWidget;
 namespace tarnel {
 
 class DeferredRefresh;
+class OverviewPage;
 class TForm1;
 
 // The main window on screen: every control of TForm1 as a widget bound to its model.
@@ -51,6 +52,7 @@ private:
 
     TForm1& form_;
     DeferredRefresh* controls_;
+    OverviewPage* overview_ = nullptr; // the page "Übersicht", which the menus give its exports
     std::vector<std::function<void()>> refreshers_;
     bool busyCursorShown_ = false;
 };

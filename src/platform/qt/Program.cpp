@@ -31,6 +31,7 @@ Program::Program()
     saveDialog_.setParentWindow(window_.get());
     progress_.setWindow(window_.get());
     form_->setWorkProgress(progress_);
+    form_->setPictureWriter(pictures_);
     measurer_.measureIn(window_->findChild<QTableView*>(QStringLiteral("StringGrid1")));
 }
 

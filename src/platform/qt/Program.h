@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/WheelPictureWriter.h"
 #include "platform/qt/GridTextMeasurer.h"
 #include "platform/qt/QtErrorBox.h"
 #include "platform/qt/QtSaveDialog.h"
@@ -33,6 +34,7 @@ private:
     QtSaveDialog saveDialog_;
     GridTextMeasurer measurer_;
     QtWorkProgress progress_;
+    WheelPictureWriter pictures_; // draws the overview's PNG and SVG files
     // Declared before the window, which holds references into it.
     std::unique_ptr<TForm1> form_;
     std::unique_ptr<MainWindow> window_;

@@ -11,7 +11,8 @@ namespace tarnel {
 // The save dialog: the toolkit's own (non-native) file dialog in save mode with its
 // standard title, no filter, no default extension and no overwrite question, plus the
 // encoding list. The chosen name and encoding are kept in the SaveDialogModel and
-// offered again next time.
+// offered again next time. A model with file types offers them as filters and adds the
+// first one's extension to a name typed without; one without encodings shows no list.
 class QtSaveDialog final : public SaveDialogHost {
 public:
     void setParentWindow(QWidget* window) { parent_ = window; }
