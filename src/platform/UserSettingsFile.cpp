@@ -39,17 +39,6 @@ QString codeProblem(const QString& label, const QString& code)
         .arg(MaxCodeLength);
 }
 
-// A whole number written plainly, without sign, blanks or exponent.
-std::optional<int> plainNumber(const QString& text)
-{
-    if (text.isEmpty() || text.size() > 9)
-        return std::nullopt;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    }
-    return text.toInt();
-}
 
 QString fullPath(const QString& fileName)
 {
@@ -117,7 +106,7 @@ UserSettings ReadUserSettings(const QString& fileName)
         return value.toString();
     };
     const auto number = [&](const QString& key, int fallback) {
-        const std::optional<int> n = plainNumber(text(key, QString::number(fallback)));
+        const std::optional<int> n = PlainNumber(text(key, QString::number(fallback)));
         if (!n)
             throw brokenFile(fileName, QStringLiteral("Der Eintrag %1 ist keine ganze Zahl ab 0.").arg(key));
         return *n;
@@ -153,6 +142,17 @@ void WriteUserSettings(const QString& fileName, const UserSettings& settings)
         throw AppError(QStringLiteral("Die Einstellungen können nicht in %1 gespeichert werden. Sie gelten bis zum "
                                       "Ende des Programms.")
                            .arg(fullPath(fileName)));
+}
+
+std::optional<int> PlainNumber(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return std::nullopt;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    return text.toInt();
 }
 
 } // namespace tarnel

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tarnel {
 
 // The largest pause between two requests the user can choose, in milliseconds.
@@ -14,6 +16,10 @@ inline constexpr int MaxParallelRequests = 8;
 // What is wrong with the choices, as the German sentence the user is shown; empty when
 // they are fine. Language, country and market hold letters, digits and "-" only.
 QString UserSettingsProblem(const UserSettings& settings);
+
+// A whole number written plainly, without sign, blanks or exponent, as the settings
+// file and the command line give numbers; nothing for any other text.
+std::optional<int> PlainNumber(const QString& text);
 
 // Reads the settings file (INI). A missing file gives the defaults. A file that cannot
 // be read, is no settings file or holds a value out of range throws AppError telling

@@ -4,6 +4,7 @@
 
 #include "app/Unit1.h"
 #include "picture/WheelPictureWriter.h"
+#include "TextOutput.h"
 #include "platform/FileSystem.h"
 #include "platform/HeadlessUi.h"
 
@@ -18,13 +19,6 @@ using namespace tarnel;
 using namespace tarnel::automation;
 
 namespace {
-
-void write(std::FILE* stream, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-    std::fflush(stream);
-}
 
 QtMessageHandler toolkitMessages = nullptr;
 
@@ -52,18 +46,18 @@ int main(int argc, char* argv[])
 
     const OptionsResult parsed = ParseOptions(QCoreApplication::arguments().mid(1));
     if (!parsed.options) {
-        write(stderr, QStringLiteral("tarnel-automation: ") + parsed.error + u'\n' + Usage());
+        tools::WriteText(stderr, QStringLiteral("tarnel-automation: ") + parsed.error + u'\n' + Usage());
         return 2;
     }
     const DriverOptions& options = *parsed.options;
     if (options.help) {
-        write(stdout, Usage());
+        tools::WriteText(stdout, Usage());
         return 0;
     }
 
     const std::optional<QString> appDir = tools::ChosenAppDir(options, QCoreApplication::applicationDirPath());
     if (!appDir) {
-        write(stderr, QStringLiteral("tarnel-automation: --app-dir: no such folder: ") + options.appDir + u'\n');
+        tools::WriteText(stderr, QStringLiteral("tarnel-automation: --app-dir: no such folder: ") + options.appDir + u'\n');
         return 2;
     }
 
@@ -87,7 +81,7 @@ int main(int argc, char* argv[])
         const CommandRunner::Reply reply =
             runner.run(ParseCommand(QString::fromUtf8(raw), form.SaveTextFileDialog1.encodings));
         if (!reply.output.isEmpty())
-            write(stdout, reply.output);
+            tools::WriteText(stdout, reply.output);
         if (reply.quit)
             break;
     }

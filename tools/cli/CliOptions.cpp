@@ -26,17 +26,6 @@ std::optional<Value> oneOf(const QString& text, std::initializer_list<std::pair<
     return std::nullopt;
 }
 
-// A whole number written plainly, without sign, blanks or exponent.
-std::optional<int> plainNumber(const QString& text)
-{
-    if (text.isEmpty() || text.size() > 9)
-        return std::nullopt;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    }
-    return text.toInt();
-}
 
 QString connectionProblem(tools::ConnectionFault fault, const QString& name, const QString& value)
 {
@@ -207,7 +196,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             (name == u"--mkt" ? marketGiven : languageGiven) = true;
         } else if (name == u"--parallel" || name == u"--pause") {
             const bool parallel = name == u"--parallel";
-            const std::optional<int> number = plainNumber(value);
+            const std::optional<int> number = PlainNumber(value);
             if (!number)
                 return refuse(QStringLiteral("%1 braucht eine ganze Zahl ab 0, nicht: %2").arg(name, value));
             UserSettings alone;

@@ -3,6 +3,7 @@
 #include "EarlierOutput.h"
 #include "Harvests.h"
 #include "TerminalProgress.h"
+#include "TextOutput.h"
 
 #include "app/FolderLayout.h"
 #include "platform/AppError.h"
@@ -21,9 +22,7 @@ namespace {
 
 void say(std::FILE* stream, const QString& message)
 {
-    const QByteArray bytes = (QStringLiteral("tarnel-cli: ") + message + u'\n').toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-    std::fflush(stream);
+    tools::WriteText(stream, QStringLiteral("tarnel-cli: ") + message + u'\n');
 }
 
 QByteArray readAll(std::FILE* stream)

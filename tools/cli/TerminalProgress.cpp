@@ -1,5 +1,7 @@
 #include "TerminalProgress.h"
 
+#include "TextOutput.h"
+
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -110,9 +112,7 @@ void TerminalProgress::draw(bool force)
     const qsizetype shown = line.size();
     if (shown < drawnWidth_)
         line += QString(drawnWidth_ - shown, u' ');
-    const QByteArray bytes = (u'\r' + line).toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream_);
-    std::fflush(stream_);
+    tools::WriteText(stream_, u'\r' + line);
     drawnWidth_ = std::max(drawnWidth_, shown);
 }
 

@@ -2,6 +2,7 @@
 #include "CliRun.h"
 #include "TerminalProgress.h"
 
+#include "TextOutput.h"
 #include "platform/FileSystem.h"
 
 #include <QCoreApplication>
@@ -17,13 +18,6 @@ using namespace tarnel;
 using namespace tarnel::cli;
 
 namespace {
-
-void write(std::FILE* stream, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-    std::fflush(stream);
-}
 
 // Only the flag: everything else happens when the harvest looks at it. A second
 // Ctrl+C ends the program at once (the handler is reset after the first).
@@ -42,15 +36,15 @@ int main(int argc, char* argv[])
 
     const ParsedCommandLine parsed = ParseCommandLine(QCoreApplication::arguments().mid(1));
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
-        write(stderr, QStringLiteral("tarnel-cli: ") + error->reason + QStringLiteral("\nMehr mit tarnel-cli --help.\n"));
+        tools::WriteText(stderr, QStringLiteral("tarnel-cli: ") + error->reason + QStringLiteral("\nMehr mit tarnel-cli --help.\n"));
         return ExitUsage;
     }
     if (std::holds_alternative<ShowUsage>(parsed)) {
-        write(stdout, Usage());
+        tools::WriteText(stdout, Usage());
         return ExitSuccess;
     }
     if (std::holds_alternative<ShowVersion>(parsed)) {
-        write(stdout, QStringLiteral("tarnel-cli " TARNEL_VERSION "\n"));
+        tools::WriteText(stdout, QStringLiteral("tarnel-cli " TARNEL_VERSION "\n"));
         return ExitSuccess;
     }
 
