@@ -3,23 +3,14 @@
 #include "app/FolderLayout.h"
 #include "export/CommaText.h"
 #include "export/XlsxWriter.h"
+#include "expansion/KeywordExpansion.h"
+#include "lists/TextBoxList.h"
 #include "lists/PlainList.h"
 #include "platform/AppError.h"
-#include "platform/FileSystem.h"
 
 namespace tarnel {
 
 namespace {
-
-// The words of a word file as it holds them now; the built-in words when it is missing.
-QStringList WordsOf(const QString& file, const QStringList& builtIn)
-{
-    if (!IsExistingFile(file))
-        return builtIn;
-    PlainList words;
-    words.LoadFromFile(file);
-    return words.lines();
-}
 
 const QString GroupHeader = QStringLiteral("Gruppe");
 const QString SuggestionHeader = QStringLiteral("Suchvorschlag");
@@ -29,16 +20,11 @@ const QString SuggestionHeader = QStringLiteral("Suchvorschlag");
 void TForm1::RefreshOverview()
 {
     OverviewInput input;
-    input.groupWords = WordsOf(AppDir + layout::QuestionWordFile, layout::DefaultQuestionWords())
-        + WordsOf(AppDir + layout::PrepositionFile, layout::DefaultPrepositions())
-        + WordsOf(AppDir + layout::ComparisonFile, layout::DefaultComparisons());
-    const qsizetype suggestions = Memo4.lineCount();
-    input.suggestions.reserve(suggestions);
-    for (qsizetype i = 0; i < suggestions; ++i)
-        input.suggestions.append(Memo4.line(i).toString());
-    const qsizetype keywords = Memo1.lineCount();
-    for (qsizetype i = 0; i < keywords; ++i)
-        input.keywords.append(Memo1.line(i).toString());
+    input.groupWords = WordFileWords(AppDir + layout::QuestionWordFile, &layout::DefaultQuestionWords())
+        + WordFileWords(AppDir + layout::PrepositionFile, &layout::DefaultPrepositions())
+        + WordFileWords(AppDir + layout::ComparisonFile, &layout::DefaultComparisons());
+    input.suggestions = LinesOf(Lines(Memo4));
+    input.keywords = LinesOf(Lines(Memo1));
     input.fallbackCentre = Projekte.editText();
     Overview1.setOverview(GroupSuggestions(input));
 }

@@ -2,6 +2,7 @@
 
 #include "lists/KillDuplicates.h"
 #include "lists/TextBoxList.h"
+#include "platform/FileSystem.h"
 
 namespace tarnel {
 
@@ -17,6 +18,16 @@ const QStringList& AlphabetWords()
         return words;
     }();
     return letters;
+}
+
+QStringList WordFileWords(const QString& file, const QStringList* builtIn)
+{
+    if (builtIn && !IsExistingFile(file))
+        return *builtIn;
+    TextBoxModel box;
+    TextBoxList words(box);
+    words.LoadFromFile(file);
+    return LinesOf(words);
 }
 
 void MultiplyKeywords(TextBoxModel& keywords, const TextList& words, TextBoxModel& scratch, WordPlace place)

@@ -52,4 +52,14 @@ QString TextList::Text() const
     return text;
 }
 
+QStringList LinesOf(const TextList& list)
+{
+    const qsizetype count = list.Count();
+    QStringList lines;
+    lines.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        lines.append(list.Line(i));
+    return lines;
+}
+
 } // namespace tarnel

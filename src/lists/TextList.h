@@ -3,6 +3,7 @@
 #include "lists/ListFile.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <vector>
@@ -47,5 +48,8 @@ public:
 protected:
     void CheckIndex(qsizetype i) const;
 };
+
+// Every line of the list, in order.
+QStringList LinesOf(const TextList& list);
 
 } // namespace tarnel

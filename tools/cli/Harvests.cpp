@@ -4,9 +4,9 @@
 #include "expansion/KeywordExpansion.h"
 #include "feeds/QuestionHarvest.h"
 #include "feeds/rssreader.h"
+#include "lists/PlainList.h"
 #include "lists/TextBoxList.h"
 #include "platform/AppError.h"
-#include "platform/FileSystem.h"
 #include "platform/HttpClient.h"
 #include "suggest/SuggestionHarvest.h"
 
@@ -41,14 +41,6 @@ WordList wordList(Expansion expansion)
     return {&layout::ComparisonFile, &layout::DefaultComparisons(), WordPlace::AfterKeyword};
 }
 
-QStringList lines(const TextList& list)
-{
-    QStringList all;
-    for (qsizetype i = 0; i < list.Count(); ++i)
-        all.append(list.Line(i));
-    return all;
-}
-
 } // namespace
 
 QString StandardInputText(const QByteArray& bytes)
@@ -74,14 +66,7 @@ void ExpandKeywords(TextBoxModel& keywords, Expansion expansion, const QString& 
     if (expansion == Expansion::None)
         return;
     const WordList source = wordList(expansion);
-    TextBoxModel wordBox;
-    TextBoxList words(wordBox);
-    if (source.file && (!source.builtIn || IsExistingFile(appDir + *source.file))) {
-        words.LoadFromFile(appDir + *source.file);
-    } else {
-        for (const QString& word : *source.builtIn)
-            words.Add(word);
-    }
+    const PlainList words(source.file ? WordFileWords(appDir + *source.file, source.builtIn) : *source.builtIn);
     TextBoxModel scratch;
     MultiplyKeywords(keywords, words, scratch, source.place);
 }
@@ -102,7 +87,7 @@ HarvestOutcome HarvestSuggestionList(TextBoxModel& keywords, Source source, cons
     HarvestSuggestions(service, client, {keywordList, work, suggestions, &origins}, progress, requests,
         HarvestPacing::From(user));
 
-    HarvestOutcome outcome{SuggestionResults(lines(keywordList)), RequestFailureMessage(requests)};
+    HarvestOutcome outcome{SuggestionResults(LinesOf(keywordList)), RequestFailureMessage(requests)};
     const TextBoxList found(suggestions);
     for (qsizetype i = 0; i < found.Count(); ++i)
         outcome.results.rows.push_back({origins[static_cast<size_t>(i)], {found.Line(i)}});
@@ -128,7 +113,7 @@ HarvestOutcome HarvestQuestionList(
         unreadable = error.message();
     }
 
-    HarvestOutcome outcome{QuestionResults(lines(keywordList)),
+    HarvestOutcome outcome{QuestionResults(LinesOf(keywordList)),
         FeedFailureMessage(feeds.failures(), feeds.requests(), feeds.mostFrequentReason())};
     if (!unreadable.isEmpty())
         outcome.failures = outcome.failures.isEmpty() ? unreadable : outcome.failures + u'\n' + unreadable;
