@@ -22,13 +22,6 @@ constexpr qsizetype MaxCellLength = 32767;
 constexpr double DefaultColumnWidth = 8.43;
 constexpr double MaxColumnWidth = 80.0;
 
-AppError cannotCreate(const QString& fileName, const QString& reason)
-{
-    // Joined, not arg()-ed: a "%1" in a file name must stay as it is.
-    return AppError(
-        QStringLiteral("Datei \"") + FullPath(fileName) + QStringLiteral("\" kann nicht erstellt werden. ") + reason);
-}
-
 // libxlsxwriter's reasons in the program's language.
 QString ReasonText(lxw_error error)
 {
@@ -94,7 +87,7 @@ QString UniqueName(const QString& wanted, const QStringList& taken)
 void Check(lxw_error error, const QString& fileName)
 {
     if (error != LXW_NO_ERROR)
-        throw cannotCreate(fileName, ReasonText(error));
+        throw CannotCreateFile(fileName, ReasonText(error));
 }
 
 void AddSheet(
@@ -102,14 +95,14 @@ void AddSheet(
 {
     lxw_worksheet* worksheet = workbook_add_worksheet(workbook, name.toUtf8().constData());
     if (worksheet == nullptr)
-        throw cannotCreate(fileName, ReasonText(LXW_ERROR_MEMORY_MALLOC_FAILED));
+        throw CannotCreateFile(fileName, ReasonText(LXW_ERROR_MEMORY_MALLOC_FAILED));
     if (sheet.rows.size() > LXW_ROW_MAX)
-        throw cannotCreate(fileName, ReasonText(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
+        throw CannotCreateFile(fileName, ReasonText(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
     QList<double> widths;
     for (qsizetype row = 0; row < sheet.rows.size(); ++row) {
         const QStringList& cells = sheet.rows[row];
         if (cells.size() > LXW_COL_MAX)
-            throw cannotCreate(fileName, ReasonText(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
+            throw CannotCreateFile(fileName, ReasonText(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
         if (widths.size() < cells.size())
             widths.resize(cells.size(), 0);
         for (qsizetype col = 0; col < cells.size(); ++col) {
@@ -162,7 +155,7 @@ void WriteXlsxFile(const QString& fileName, const QList<XlsxSheet>& sheets)
     {
         const QTemporaryDir work;
         if (!work.isValid())
-            throw cannotCreate(fileName, ReasonText(LXW_ERROR_CREATING_TMPFILE));
+            throw CannotCreateFile(fileName, ReasonText(LXW_ERROR_CREATING_TMPFILE));
         const QString workFile = work.filePath(QStringLiteral("export.xlsx"));
         const QByteArray workName = QFile::encodeName(workFile);
         const QByteArray tmpdir = QFile::encodeName(work.path());
@@ -170,7 +163,7 @@ void WriteXlsxFile(const QString& fileName, const QList<XlsxSheet>& sheets)
         options.tmpdir = const_cast<char*>(tmpdir.constData());
         lxw_workbook* workbook = workbook_new_opt(workName.constData(), &options);
         if (workbook == nullptr)
-            throw cannotCreate(fileName, ReasonText(LXW_ERROR_MEMORY_MALLOC_FAILED));
+            throw CannotCreateFile(fileName, ReasonText(LXW_ERROR_MEMORY_MALLOC_FAILED));
         {
             // Closed (and freed) also when a sheet fails; its file is then thrown away.
             WorkbookPtr open(workbook);

@@ -21,13 +21,6 @@ namespace {
 // Screen pixels: an SVG viewer shows the picture as large as the PNG.
 constexpr int SvgResolution = 96;
 
-AppError cannotCreate(const QString& fileName, const QString& reason)
-{
-    // Joined, not arg()-ed: a "%1" in a file name must stay as it is.
-    return AppError(
-        QStringLiteral("Datei \"") + FullPath(fileName) + QStringLiteral("\" kann nicht erstellt werden. ") + reason);
-}
-
 QSize pixelSize(const QRectF& bounds, qreal scale)
 {
     return QSize(
@@ -43,7 +36,7 @@ void WheelPictureWriter::WritePng(const QuestionOverview& overview, const QStrin
     const qreal scale = std::min(1.0, maxPngSide_ / std::max(bounds.width(), bounds.height()));
     QImage image(pixelSize(bounds, scale).boundedTo(QSize(maxPngSide_, maxPngSide_)), QImage::Format_RGB32);
     if (image.isNull())
-        throw cannotCreate(file, OsReasonText(ENOMEM));
+        throw CannotCreateFile(file, OsReasonText(ENOMEM));
     image.fill(Qt::white);
     {
         QPainter painter(&image);
@@ -55,7 +48,7 @@ void WheelPictureWriter::WritePng(const QuestionOverview& overview, const QStrin
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG"))
-        throw cannotCreate(file, QStringLiteral("Das Bild kann nicht als PNG gespeichert werden"));
+        throw CannotCreateFile(file, QStringLiteral("Das Bild kann nicht als PNG gespeichert werden"));
     ReplaceFileContent(file, bytes);
 }
 
@@ -75,7 +68,7 @@ void WheelPictureWriter::WriteSvg(const QuestionOverview& overview, const QStrin
     generator.setViewBox(QRect(QPoint(0, 0), size));
     QPainter painter;
     if (!painter.begin(&generator))
-        throw cannotCreate(file, QStringLiteral("Die Vektorgrafik kann nicht erzeugt werden"));
+        throw CannotCreateFile(file, QStringLiteral("Die Vektorgrafik kann nicht erzeugt werden"));
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     painter.translate(-bounds.topLeft());
     PaintWheel(painter, layout, bounds, WheelDetail::AllText);

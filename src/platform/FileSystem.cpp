@@ -26,11 +26,6 @@ AppError cannotOpen(const QString& fileName, const QString& reason)
     return AppError(QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(FullPath(fileName), reason));
 }
 
-AppError cannotCreate(const QString& fileName, const QString& reason)
-{
-    return AppError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(FullPath(fileName), reason));
-}
-
 AppError writeFailed()
 {
     return AppError(QStringLiteral("Stream-Schreibfehler"));
@@ -109,7 +104,7 @@ void writeInPlace(const QString& fileName, const QByteArray& targetName, QByteAr
 {
     Descriptor fd(::open(targetName.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0)
-        throw cannotCreate(fileName, OsReasonText(errno));
+        throw CannotCreateFile(fileName, OsReasonText(errno));
     if (!writeAll(fd.get(), bytes.data(), bytes.size()) || ::fsync(fd.get()) != 0 || !fd.close())
         throw writeFailed();
 }
@@ -229,25 +224,25 @@ QByteArray ReadFileBytes(const QString& fileName)
 void ReplaceFileContent(const QString& fileName, QByteArrayView bytes)
 {
     if (unusableName(fileName))
-        throw cannotCreate(fileName, OsReasonText(fileName.isEmpty() ? ENOENT : EINVAL));
+        throw CannotCreateFile(fileName, OsReasonText(fileName.isEmpty() ? ENOENT : EINVAL));
     if (fileName.endsWith(u'/'))
-        throw cannotCreate(fileName, OsReasonText(EISDIR));
+        throw CannotCreateFile(fileName, OsReasonText(EISDIR));
 
     const QString target = resolveLinks(fileName);
     const QByteArray targetName = QFile::encodeName(target);
     struct stat st { };
     const bool exists = ::stat(targetName.constData(), &st) == 0;
     if (!exists && errno != ENOENT)
-        throw cannotCreate(fileName, OsReasonText(errno));
+        throw CannotCreateFile(fileName, OsReasonText(errno));
     if (exists) {
         if (S_ISDIR(st.st_mode))
-            throw cannotCreate(fileName, OsReasonText(EISDIR));
+            throw CannotCreateFile(fileName, OsReasonText(EISDIR));
         if (!S_ISREG(st.st_mode))
-            throw cannotCreate(fileName, NotARegularFile);
+            throw CannotCreateFile(fileName, NotARegularFile);
         // The rename below would replace a write-protected file; the file itself
         // decides, as it would for writing in place.
         if (::access(targetName.constData(), W_OK) != 0)
-            throw cannotCreate(fileName, OsReasonText(errno));
+            throw CannotCreateFile(fileName, OsReasonText(errno));
     }
 
     // A short name of its own, so that a long target name still leaves room for it.
@@ -264,7 +259,7 @@ void ReplaceFileContent(const QString& fileName, QByteArrayView bytes)
     if (fd < 0) {
         if (exists && deniedByFolder(errno))
             return writeInPlace(fileName, targetName, bytes);
-        throw cannotCreate(fileName, OsReasonText(errno));
+        throw CannotCreateFile(fileName, OsReasonText(errno));
     }
     Descriptor temp(fd);
     const auto discard = [&] {
@@ -286,7 +281,7 @@ void ReplaceFileContent(const QString& fileName, QByteArrayView bytes)
         // user's file, even one that user may write.
         if (deniedByFolder(reason))
             return writeInPlace(fileName, targetName, bytes);
-        throw cannotCreate(fileName, OsReasonText(reason));
+        throw CannotCreateFile(fileName, OsReasonText(reason));
     }
 }
 
@@ -299,6 +294,12 @@ bool IsExistingFile(const QString& fileName)
 void KeepRunningPastFileSizeLimit()
 {
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+AppError CannotCreateFile(const QString& fileName, const QString& reason)
+{
+    // One arg() call: a "%1" in the file name stays as it is.
+    return AppError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(FullPath(fileName), reason));
 }
 
 } // namespace tarnel

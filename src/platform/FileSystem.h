@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "platform/AppError.h"
+
 namespace tarnel {
 
 // Why a file operation failed, for the end of a German message: German for every
@@ -17,6 +19,10 @@ QString FullPath(const QString& fileName);
 // Reads a regular file whole. Throws AppError
 // "Datei %1 kann nicht geöffnet werden. %2" (full path, reason).
 QByteArray ReadFileBytes(const QString& fileName);
+
+// The error of a file that cannot be created: "Datei "%1" kann nicht erstellt werden. %2"
+// with the full path and the German reason.
+AppError CannotCreateFile(const QString& fileName, const QString& reason);
 
 // Replaces the file's content by the bytes, or creates it. The bytes go to a new file
 // in the same folder, which takes the target's place only once every byte is on disk,
