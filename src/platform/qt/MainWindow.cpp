@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 #include "platform/qt/ComboBoxView.h"
 #include "platform/qt/DeferredRefresh.h"
+#include "platform/qt/Named.h"
 #include "platform/qt/OverviewPage.h"
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/SettingsDialog.h"
@@ -42,13 +43,6 @@ void fill(QWidget& parent, QWidget& child)
     auto* layout = new QVBoxLayout(&parent);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(&child);
-}
-
-template <typename Widget>
-Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromUtf8(name));
-    return widget;
 }
 
 // A menu caption as the menu shows it: the letter at `letter` (the first unless two

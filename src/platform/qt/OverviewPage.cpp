@@ -3,6 +3,7 @@
 #include "app/FolderLayout.h"
 #include "app/Unit1.h"
 #include "platform/qt/DeferredRefresh.h"
+#include "platform/qt/Named.h"
 #include "platform/qt/WheelView.h"
 
 #include <QAction>
@@ -30,12 +31,6 @@ constexpr int MemberRole = Qt::UserRole + 1;
 constexpr int WordRole = Qt::UserRole + 2;
 // The tree's width at the window's starting size, a quarter of it; the wheel gets the rest.
 constexpr int TreeWidth = 170;
-
-template <typename Widget> Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromUtf8(name));
-    return widget;
-}
 
 QIcon swatch(const QColor& colour)
 {
