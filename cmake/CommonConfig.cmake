@@ -26,15 +26,14 @@ if(TARNEL_FUZZ)
   target_link_options(tarnel_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# One static library per source folder; every .cpp and .h below it belongs to it,
-# except the window layer platform/qt, which is a library of its own.
+# One static library per folder of src/; every .cpp and .h below it belongs to it but
+# the window program's main.cpp. Its place among the layers follows from what it links.
+include(Layers)
 function(tarnel_module name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  if(NOT dir MATCHES "/qt$")
-    list(FILTER sources EXCLUDE REGEX "/platform/qt/")
-  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC tarnel_options ${ARGN})
+  tarnel_layer(${name} ${dir} ${ARGN})
 endfunction()

@@ -4,9 +4,9 @@
 // its own to every request.
 
 #include "FuzzCheck.h"
-#include "platform/http/AnswerHead.h"
-#include "platform/http/CookieStore.h"
-#include "platform/http/SetCookieParser.h"
+#include "net/http/AnswerHead.h"
+#include "net/http/CookieStore.h"
+#include "net/http/SetCookieParser.h"
 
 #include <cstddef>
 #include <cstdint>

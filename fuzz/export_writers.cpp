@@ -8,10 +8,10 @@
 // by two bytes of one UTF-16 unit (surrogate halves, full-width look-alikes).
 
 #include "FuzzCheck.h"
+#include "controls/StringGridModel.h"
 #include "export/GridExport.h"
 #include "lists/PlainList.h"
-#include "platform/Windows1252.h"
-#include "platform/controls/StringGridModel.h"
+#include "text/Windows1252.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,9 +3,9 @@
 // as the client does.
 
 #include "FuzzCheck.h"
-#include "platform/http/AnswerHead.h"
-#include "platform/http/BodyText.h"
-#include "platform/http/Transfer.h"
+#include "net/http/AnswerHead.h"
+#include "net/http/BodyText.h"
+#include "net/http/Transfer.h"
 
 #include <algorithm>
 #include <cstddef>

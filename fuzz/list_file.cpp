@@ -4,7 +4,7 @@
 #include "FuzzCheck.h"
 #include "lists/ListFile.h"
 #include "lists/PlainList.h"
-#include "platform/Windows1252.h"
+#include "text/Windows1252.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,10 +3,10 @@
 // one line of text without a tag.
 
 #include "FuzzCheck.h"
+#include "controls/TextBoxModel.h"
 #include "lists/PlainList.h"
 #include "lists/TextBoxList.h"
-#include "platform/HttpClient.h"
-#include "platform/controls/TextBoxModel.h"
+#include "net/HttpClient.h"
 #include "suggest/SuggestionHarvest.h"
 
 #include <cstddef>

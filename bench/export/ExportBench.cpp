@@ -2,7 +2,7 @@
 // user runs them. compare_python_csv.py runs this beside Python's csv module.
 
 #include "app/Unit1.h"
-#include "platform/HeadlessUi.h"
+#include "controls/HeadlessUi.h"
 
 #include <QTemporaryDir>
 

@@ -20,8 +20,8 @@
 #include <memory>
 
 #if __has_include(<QApplication>)
-#include "platform/qt/GridTextMeasurer.h"
-#include "platform/qt/WindowFont.h"
+#include "gui/GridTextMeasurer.h"
+#include "gui/WindowFont.h"
 
 #include <QApplication>
 #include <QTableWidget>

@@ -1,8 +1,8 @@
 // The program's own start-up (toolkit, FormCreate, main window) up to its first paint.
 
 #include "../startup/QuitAfterFirstPaint.h"
-#include "platform/qt/MainWindow.h"
-#include "platform/qt/Program.h"
+#include "gui/MainWindow.h"
+#include "gui/Program.h"
 
 #include <QApplication>
 

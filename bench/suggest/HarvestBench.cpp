@@ -9,8 +9,8 @@
 #include "KeepAliveServer.h"
 
 #include "app/Unit1.h"
+#include "controls/HeadlessUi.h"
 #include "lists/TextBoxList.h"
-#include "platform/HeadlessUi.h"
 #include "suggest/SuggestionHarvest.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "app/Unit1.h"
 
-#include "platform/LibraryVersions.h"
+#include "app/LibraryVersions.h"
 
 namespace tarnel {
 

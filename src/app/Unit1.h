@@ -1,18 +1,18 @@
 #pragma once
 
+#include "controls/ComboBoxModel.h"
+#include "controls/SimpleControls.h"
+#include "controls/StringGridModel.h"
+#include "controls/TextBoxModel.h"
+#include "controls/UserInterface.h"
+#include "controls/WorkProgress.h"
 #include "expansion/KeywordExpansion.h"
 #include "feeds/rssreader.h"
+#include "lists/TextList.h"
+#include "net/HttpClient.h"
 #include "overview/OverviewModel.h"
 #include "overview/OverviewPicture.h"
-#include "lists/TextList.h"
-#include "platform/HttpClient.h"
 #include "platform/Settings.h"
-#include "platform/UserInterface.h"
-#include "platform/WorkProgress.h"
-#include "platform/controls/ComboBoxModel.h"
-#include "platform/controls/SimpleControls.h"
-#include "platform/controls/StringGridModel.h"
-#include "platform/controls/TextBoxModel.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "export/CodePageText.h"
 
-#include "platform/Windows1252.h"
+#include "text/Windows1252.h"
 
 #include <algorithm>
 

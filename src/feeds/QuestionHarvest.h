@@ -1,12 +1,12 @@
 #pragma once
 
+#include "controls/StringGridModel.h"
+#include "controls/UserInterface.h"
+#include "controls/WorkProgress.h"
 #include "feeds/rssreader.h"
 #include "lists/TextList.h"
-#include "platform/FetchFailure.h"
+#include "net/FetchFailure.h"
 #include "platform/Settings.h"
-#include "platform/UserInterface.h"
-#include "platform/WorkProgress.h"
-#include "platform/controls/StringGridModel.h"
 
 #include <QString>
 #include <QStringView>

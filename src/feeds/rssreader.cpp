@@ -1,7 +1,7 @@
 #include "feeds/rssreader.h"
 
 #include "lists/TextBoxList.h"
-#include "platform/xml/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "controls/ListViewModel.h"
+#include "controls/SimpleControls.h"
+#include "controls/StringGridModel.h"
+#include "controls/TextBoxModel.h"
+#include "net/UrlDownload.h"
 #include "platform/Settings.h"
-#include "platform/controls/ListViewModel.h"
-#include "platform/controls/SimpleControls.h"
-#include "platform/controls/StringGridModel.h"
-#include "platform/controls/TextBoxModel.h"
-#include "platform/download/UrlDownload.h"
 
 #include <QString>
 

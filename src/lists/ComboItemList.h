@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controls/ComboBoxModel.h"
 #include "lists/TextList.h"
-#include "platform/controls/ComboBoxModel.h"
 
 namespace tarnel {
 

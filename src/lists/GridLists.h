@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controls/StringGridModel.h"
 #include "lists/TextList.h"
-#include "platform/controls/StringGridModel.h"
 
 namespace tarnel {
 

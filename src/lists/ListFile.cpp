@@ -2,8 +2,8 @@
 
 #include "platform/FileSystem.h"
 #include "platform/HugePages.h"
-#include "platform/Utf7.h"
-#include "platform/Windows1252.h"
+#include "text/Utf7.h"
+#include "text/Windows1252.h"
 
 #include <QStringDecoder>
 #include <QtEndian>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controls/TextBoxModel.h"
 #include "lists/TextList.h"
-#include "platform/controls/TextBoxModel.h"
 
 namespace tarnel {
 

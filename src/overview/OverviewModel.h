@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controls/ControlModel.h"
 #include "overview/QuestionOverview.h"
-#include "platform/controls/ControlModel.h"
 
 namespace tarnel {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "controls/TextBoxModel.h"
+#include "controls/WorkProgress.h"
 #include "lists/TextList.h"
-#include "platform/FetchFailure.h"
-#include "platform/HttpClient.h"
-#include "platform/WorkProgress.h"
-#include "platform/controls/TextBoxModel.h"
+#include "net/FetchFailure.h"
+#include "net/HttpClient.h"
 #include "suggest/HarvestPacing.h"
 #include "suggest/SuggestionSource.h"
 

@@ -1,6 +1,6 @@
 #include "lists/TextBoxList.h"
-#include "platform/Windows1252.h"
 #include "support/FormFixture.h"
+#include "text/Windows1252.h"
 
 #include "ExportTestGrid.h"
 

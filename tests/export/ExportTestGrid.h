@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/controls/StringGridModel.h"
+#include "controls/StringGridModel.h"
 #include "support/FormFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // DownloadToFile against a local HTTPS server with a certificate made by the test.
 
 #include "feeds/rssreader.h"
-#include "platform/download/UrlDownload.h"
+#include "net/UrlDownload.h"
 #include "support/LocalFeedServer.h"
 
 #include <QElapsedTimer>

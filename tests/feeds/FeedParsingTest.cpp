@@ -3,7 +3,7 @@
 
 #include "FeedReaderFixture.h"
 #include "platform/AppError.h"
-#include "platform/xml/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 #include <gtest/gtest.h>
 

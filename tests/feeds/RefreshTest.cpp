@@ -1,8 +1,8 @@
 // The refresh of the feed window: download, reading and the clean-up on every path.
 
 #include "FeedReaderFixture.h"
+#include "net/FetchFailure.h"
 #include "platform/AppError.h"
-#include "platform/FetchFailure.h"
 #include "support/LocalFeedServer.h"
 
 #include <gtest/gtest.h>

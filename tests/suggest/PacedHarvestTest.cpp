@@ -1,6 +1,6 @@
 #include "lists/TextBoxList.h"
+#include "net/HttpClient.h"
 #include "platform/AppError.h"
-#include "platform/HttpClient.h"
 #include "suggest/SuggestionHarvest.h"
 #include "support/FakeHttpServer.h"
 #include "support/QtPrinters.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Unit1.h"
-#include "platform/HeadlessUi.h"
+#include "controls/HeadlessUi.h"
 #include "support/TestFolder.h"
 
 #include <memory>

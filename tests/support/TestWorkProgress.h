@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WorkProgress.h"
+#include "controls/WorkProgress.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include "Command.h"
 
 #include "app/Unit1.h"
-#include "platform/HeadlessUi.h"
+#include "controls/HeadlessUi.h"
 
 #include <QString>
 

@@ -4,10 +4,10 @@
 // LF, so that a block can be compared line by line.
 
 #include "app/Unit1.h"
+#include "controls/HeadlessUi.h"
+#include "controls/ListViewModel.h"
+#include "controls/StringGridModel.h"
 #include "lists/TextList.h"
-#include "platform/HeadlessUi.h"
-#include "platform/controls/ListViewModel.h"
-#include "platform/controls/StringGridModel.h"
 
 #include <QString>
 

@@ -2,11 +2,11 @@
 #include "CommandRunner.h"
 #include "Options.h"
 
-#include "app/Unit1.h"
-#include "picture/WheelPictureWriter.h"
 #include "TextOutput.h"
+#include "app/Unit1.h"
+#include "controls/HeadlessUi.h"
+#include "picture/WheelPictureWriter.h"
 #include "platform/FileSystem.h"
-#include "platform/HeadlessUi.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
-#include "platform/xml/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -6,8 +6,8 @@
 #include "feeds/rssreader.h"
 #include "lists/PlainList.h"
 #include "lists/TextBoxList.h"
+#include "net/HttpClient.h"
 #include "platform/AppError.h"
-#include "platform/HttpClient.h"
 #include "suggest/SuggestionHarvest.h"
 
 #include <QStringDecoder>

@@ -3,9 +3,9 @@
 #include "CliOptions.h"
 #include "Results.h"
 
+#include "controls/TextBoxModel.h"
+#include "controls/WorkProgress.h"
 #include "platform/Settings.h"
-#include "platform/WorkProgress.h"
-#include "platform/controls/TextBoxModel.h"
 
 #include <QByteArray>
 #include <QString>

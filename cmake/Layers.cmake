@@ -1,0 +1,58 @@
+# The one-way direction of src/'s folders (see src/CMakeLists.txt), derived from the
+# libraries each folder's library links: a folder may include its own headers and
+# those of every folder whose library it links, directly or through another.
+# tarnel_module() records each library; tarnel_check_layers() writes the rules for
+# cmake/CheckLayers.cmake and runs that check at configure time. The CTest "layers"
+# runs it again on every test run, so that an include added later is caught too.
+
+function(tarnel_layer name dir)
+  set(deps)
+  foreach(dep ${ARGN})
+    if(dep MATCHES "^tarnel_")
+      list(APPEND deps ${dep})
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY TARNEL_LAYERS ${name})
+  set_property(GLOBAL PROPERTY TARNEL_LAYER_DIR_${name} ${dir})
+  set_property(GLOBAL PROPERTY TARNEL_LAYER_DEPS_${name} ${deps})
+endfunction()
+
+# The folders below library NAME, into the variable OUT.
+function(tarnel_layer_below name out)
+  set(seen)
+  get_property(todo GLOBAL PROPERTY TARNEL_LAYER_DEPS_${name})
+  while(todo)
+    list(POP_FRONT todo dep)
+    if(dep IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${dep})
+    get_property(more GLOBAL PROPERTY TARNEL_LAYER_DEPS_${dep})
+    list(APPEND todo ${more})
+  endwhile()
+  set(dirs)
+  foreach(dep ${seen})
+    get_property(dir GLOBAL PROPERTY TARNEL_LAYER_DIR_${dep})
+    list(APPEND dirs ${dir})
+  endforeach()
+  set(${out} ${dirs} PARENT_SCOPE)
+endfunction()
+
+function(tarnel_check_layers)
+  get_property(layers GLOBAL PROPERTY TARNEL_LAYERS)
+  set(rules "# Written by cmake/Layers.cmake: the folders each folder of src/ may include.\n")
+  set(folders)
+  foreach(name ${layers})
+    get_property(dir GLOBAL PROPERTY TARNEL_LAYER_DIR_${name})
+    tarnel_layer_below(${name} below)
+    list(APPEND folders ${dir})
+    string(APPEND rules "set(TARNEL_LAYER_MAY_${dir} ${dir} ${below})\n")
+  endforeach()
+  string(APPEND rules "set(TARNEL_LAYER_FOLDERS ${folders})\n")
+  set(file "${CMAKE_BINARY_DIR}/layers.cmake")
+  file(WRITE "${file}" "${rules}")
+  set(TARNEL_LAYER_RULES "${file}" CACHE INTERNAL "The include rules of src/'s folders")
+  set(RULES "${file}")
+  set(SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+  include(CheckLayers)
+endfunction()

@@ -1,0 +1,20 @@
+#include "gui/GridTextMeasurer.h"
+
+#include "gui/WindowFont.h"
+
+#include <QFontMetrics>
+#include <QWidget>
+
+namespace tarnel {
+
+int GridTextMeasurer::textWidth(const QString& text) const
+{
+    const QFont font = grid_ ? grid_->font() : GridFont();
+    if (!metrics_ || font != measuredFont_) {
+        measuredFont_ = font;
+        metrics_.emplace(font);
+    }
+    return metrics_->horizontalAdvance(text);
+}
+
+} // namespace tarnel

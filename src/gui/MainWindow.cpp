@@ -1,0 +1,375 @@
+#include "gui/MainWindow.h"
+
+#include "app/Unit1.h"
+#include "gui/ComboBoxView.h"
+#include "gui/DeferredRefresh.h"
+#include "gui/Named.h"
+#include "gui/OverviewPage.h"
+#include "gui/ProgramIcon.h"
+#include "gui/SettingsDialog.h"
+#include "gui/StringGridView.h"
+#include "gui/TextBoxView.h"
+#include "gui/WindowFont.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tarnel {
+
+namespace {
+
+// A control of "Quellen" keeps this place and size whatever the window's size.
+void place(QWidget& widget, int left, int top, int width, int height)
+{
+    widget.setGeometry(left, top, width, height);
+}
+
+// Makes child fill parent and follow its size.
+void fill(QWidget& parent, QWidget& child)
+{
+    auto* layout = new QVBoxLayout(&parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(&child);
+}
+
+// A menu caption as the menu shows it: the letter at `letter` (the first unless two
+// menus of the bar would share it) is the one that Alt (or, in an open menu, the letter
+// alone) picks it by; an ampersand of its own shows as one.
+QString withMnemonic(const QString& caption, qsizetype letter = 0)
+{
+    const auto escaped = [](QString text) { return text.replace(u'&', QStringLiteral("&&")); };
+    return escaped(caption.first(letter)) + u'&' + escaped(caption.sliced(letter));
+}
+
+} // namespace
+
+MainWindow::MainWindow(TForm1& form, QWidget* parent)
+    : QMainWindow(parent), form_(form), controls_(new DeferredRefresh([this] { refreshControls(); }, this))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setFont(WindowFont());
+
+    QTabWidget* pages = buildPageControl(form_.PageControl1, "PageControl1", {"TabSheet1", "TabSheet2", "TabSheet3"}, this);
+    setCentralWidget(pages);
+    buildSources(*pages->widget(0));
+    buildResults(*pages->widget(1));
+    buildScratch(*pages->widget(2));
+    buildMenus();
+    buildStatusBar();
+    setWindowIcon(ProgramIcon());
+
+    controls_->watch(form_.Form1);
+    refreshers_.push_back([this] { setWindowTitle(form_.Form1.caption()); });
+    connect(&form_.ScreenCursor, &ControlModel::changed, this, &MainWindow::applyBusyCursor);
+    applyBusyCursor();
+    controls_->refreshNow();
+
+    // The status bar adds to the client area; the pages keep their size.
+    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+}
+
+MainWindow::~MainWindow()
+{
+    if (busyCursorShown_)
+        QApplication::restoreOverrideCursor();
+}
+
+QTabWidget* MainWindow::buildPageControl(PageControlModel& model, const char* name,
+                                         std::initializer_list<const char*> pageNames, QWidget* parent)
+{
+    Q_ASSERT(pageNames.size() == model.pages().size());
+    auto* tabs = named(new QTabWidget(parent), name);
+    auto pageName = pageNames.begin();
+    for (TabSheetModel* page : model.pages()) {
+        tabs->addTab(named(new QWidget(tabs), *pageName++), page->caption());
+        controls_->watch(*page);
+    }
+    controls_->watch(model);
+    refreshers_.push_back([tabs, &model] {
+        const std::vector<TabSheetModel*>& sheets = model.pages();
+        for (int i = 0; i < static_cast<int>(sheets.size()); ++i) {
+            tabs->setTabText(i, sheets[static_cast<size_t>(i)]->caption());
+            tabs->setTabVisible(i, sheets[static_cast<size_t>(i)]->tabVisible());
+            if (sheets[static_cast<size_t>(i)] == model.activePage() && tabs->currentIndex() != i)
+                tabs->setCurrentIndex(i);
+        }
+    });
+    connect(tabs, &QTabWidget::currentChanged, this, [&model](int index) {
+        if (index >= 0 && index < static_cast<int>(model.pages().size()))
+            model.setActivePage(*model.pages()[static_cast<size_t>(index)]);
+    });
+    return tabs;
+}
+
+void MainWindow::buildSources(QWidget& page)
+{
+    TForm1& f = form_;
+    auto button = [&](ButtonModel& model, const char* name, void (TForm1::*handler)(), const QString& tip) {
+        auto* widget = named(new QPushButton(&page), name);
+        widget->setToolTip(tip);
+        controls_->watch(model);
+        refreshers_.push_back([widget, &model] {
+            widget->setText(model.caption());
+            widget->setEnabled(model.enabled());
+        });
+        connect(widget, &QPushButton::clicked, this, [this, handler] { form_.Run(handler); });
+        return widget;
+    };
+    auto radio = [&](RadioButtonModel& model, const char* name) {
+        auto* widget = named(new QRadioButton(&page), name);
+        controls_->watch(model);
+        refreshers_.push_back([widget, &model] {
+            widget->setText(model.caption());
+            widget->setEnabled(model.enabled());
+            // An exclusive button cannot be unchecked directly, only by checking
+            // another one; the model decides which one that is.
+            if (model.checked() != widget->isChecked()) {
+                widget->setAutoExclusive(model.checked());
+                widget->setChecked(model.checked());
+                widget->setAutoExclusive(true);
+            }
+        });
+        connect(widget, &QRadioButton::clicked, this, [this, &model] { form_.Check(model); });
+        return widget;
+    };
+    auto memo = [&](TextBoxModel& model, const char* name) {
+        auto* widget = named(new QPlainTextEdit(&page), name);
+        new TextBoxView(model, *widget);
+        return widget;
+    };
+
+    // Made in the order of the tab chain, so the frame lies behind the source buttons.
+    auto* projekte = named(new QComboBox(&page), "Projekte");
+    new ComboBoxView(f.Projekte, *projekte);
+    QWidget* memo1 = memo(f.Memo1, "Memo1");
+    QWidget* memo2 = memo(f.Memo2, "Memo2");
+    QWidget* button1 = button(f.Button1, "Button1", &TForm1::Button1Click,
+                              QStringLiteral("Holt zu jedem Keyword der Liste die Suchvorschläge der gewählten "
+                                             "Quelle und speichert sie zum Projekt."));
+    QWidget* button2 = button(f.Button2, "Button2", &TForm1::Button2Click,
+                              QStringLiteral("Speichert die Keywords unter dem Projektnamen oben links."));
+    QWidget* button3 = button(f.Button3, "Button3", &TForm1::Button3Click,
+                              QStringLiteral("Lädt die gespeicherten Keywords des Projekts in die Liste."));
+    QWidget* button4 = button(f.Button4, "Button4", &TForm1::Button4Click,
+                              QStringLiteral("Leert die Keyword-Liste und die Arbeitsliste; "
+                                             "Strg+Z in einer Liste holt ihren Inhalt zurück."));
+    QWidget* button5 = button(f.Button5, "Button5", &TForm1::Button5Click,
+                              QStringLiteral("Verbindet jedes Keyword mit den Fragewörtern aus fragen.txt und holt "
+                                             "die Vorschläge (Google), oder sammelt die neuen Fragen zu den "
+                                             "Keywords (%1). Mit Bing nicht verfügbar.")
+                                  .arg(f.settings().questionSiteLabel));
+    auto* frame = named(new QGroupBox(&page), "RadioGroup1");
+    // The title sits in the frame's top line, as the frame's place was drawn for, so it
+    // keeps clear of the first source button; the toolkit's own style puts it above a
+    // frame line that would run right along that button's top.
+    frame->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; }"));
+    controls_->watch(f.RadioGroup1);
+    refreshers_.push_back([frame, &f] { frame->setTitle(f.RadioGroup1.caption()); });
+    QWidget* google = radio(f.Google, "Google");
+    QWidget* bing = radio(f.Bing, "Bing");
+    QWidget* button6 = button(f.Button6, "Button6", &TForm1::Button6Click,
+                              QStringLiteral("Verbindet jedes Keyword mit den Städten aus staedte.txt und holt die "
+                                             "Vorschläge, oder sammelt die neuen Fragen zu den Städten (%1).")
+                                  .arg(f.settings().questionSiteLabel));
+    QWidget* gutefrage = radio(f.gutefrage, "gutefrage");
+
+    QWidget* const chain[] = {projekte, memo1,   memo2,  button1, button2, button3,  button4,
+                              button5,  frame,   google, bing,    button6, gutefrage};
+    for (size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+
+    struct Place {
+        int left, top, width, height;
+    };
+    static constexpr Place places[] = {
+        {11, 16, 185, 21},   // Projekte
+        {11, 80, 185, 177},  // Memo1
+        {216, 16, 409, 333}, // Memo2
+        {216, 355, 75, 25},  // Button1
+        {121, 355, 75, 25},  // Button2
+        {121, 43, 75, 25},   // Button3
+        {40, 43, 75, 25},    // Button4
+        {297, 355, 75, 25},  // Button5
+        {11, 263, 185, 87},  // RadioGroup1
+        {25, 280, 113, 17},  // Google
+        {25, 298, 113, 17},  // Bing
+        {384, 355, 75, 25},  // Button6
+        {25, 316, 136, 17},  // gutefrage
+    };
+    static_assert(std::size(places) == std::size(chain));
+    for (size_t i = 0; i < std::size(chain); ++i)
+        place(*chain[i], places[i].left, places[i].top, places[i].width, places[i].height);
+}
+
+void MainWindow::buildResults(QWidget& page)
+{
+    QTabWidget* results =
+        buildPageControl(form_.PageControl2, "PageControl2", {"Suchvorschläge", "TabSheet4", "Übersicht"}, &page);
+    fill(page, *results);
+
+    auto* memo4 = named(new QPlainTextEdit(results->widget(0)), "Memo4");
+    new TextBoxView(form_.Memo4, *memo4);
+    fill(*results->widget(0), *memo4);
+    // "Übertrag" takes the place of the editor's standard menu.
+    auto* transfer = named(new QAction(memo4), "bertrag1");
+    controls_->watch(form_.bertrag1);
+    refreshers_.push_back([transfer, this] {
+        transfer->setText(form_.bertrag1.caption());
+        transfer->setEnabled(form_.bertrag1.enabled());
+    });
+    connect(transfer, &QAction::triggered, this, [this] { form_.Run(&TForm1::bertrag1Click); });
+    memo4->addAction(transfer);
+    memo4->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    auto* grid = named(new QTableView(results->widget(1)), "StringGrid1");
+    new StringGridView(form_.StringGrid1, *grid);
+    fill(*results->widget(1), *grid);
+
+    overview_ = new OverviewPage(form_, *results->widget(2));
+}
+
+void MainWindow::buildScratch(QWidget& page)
+{
+    auto* memo3 = named(new QPlainTextEdit(&page), "Memo3");
+    new TextBoxView(form_.Memo3, *memo3);
+    fill(page, *memo3);
+}
+
+QAction* MainWindow::addMenuAction(QWidget& menu, const CaptionedModel& model, const char* name,
+                                   void (TForm1::*handler)(), const QKeySequence& shortcut, qsizetype letter)
+{
+    QAction* action = named(menu.addAction(withMnemonic(model.caption(), letter)), name);
+    action->setShortcut(shortcut);
+    controls_->watch(model);
+    refreshers_.push_back([action, &model, letter] {
+        action->setText(withMnemonic(model.caption(), letter));
+        action->setEnabled(model.enabled());
+    });
+    if (handler)
+        connect(action, &QAction::triggered, this, [this, handler] { form_.Run(handler); });
+    return action;
+}
+
+void MainWindow::openSettings()
+{
+    SettingsDialog dialog(form_.userSettings(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const UserSettings chosen = dialog.values();
+    form_.Run([this, &chosen] { form_.StoreUserSettings(chosen); });
+}
+
+void MainWindow::buildMenus()
+{
+    auto submenu = [this](QWidget* parent, const CaptionedModel& model, const char* name, qsizetype letter = 0) {
+        auto* menu = named(new QMenu(parent), name);
+        controls_->watch(model);
+        refreshers_.push_back([menu, &model, letter] {
+            menu->setTitle(withMnemonic(model.caption(), letter));
+            menu->setEnabled(model.enabled());
+        });
+        return menu;
+    };
+    QMenu* program = submenu(menuBar(), form_.Programm1, "Programm1");
+    menuBar()->addMenu(program);
+    addMenuAction(*program, form_.Beenden1, "Beenden1", &TForm1::Beenden1Click, QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu* results = submenu(menuBar(), form_.Ergebnisse1, "Ergebnisse1");
+    menuBar()->addMenu(results);
+    addMenuAction(*results, form_.Speichernunter1, "Speichernunter1", &TForm1::Speichernunter1Click,
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    addMenuAction(*results, form_.XLSX1, "XLSX1", &TForm1::XLSX1Click);
+    QMenu* exports = submenu(results, form_.Export1, "Export1");
+    results->addMenu(exports);
+    addMenuAction(*exports, form_.CSV1, "CSV1", &TForm1::CSV1Click);
+    addMenuAction(*exports, form_.XLS1, "XLS1", &TForm1::XLS1Click);
+    addMenuAction(*exports, form_.GridXLSX1, "GridXLSX1", &TForm1::GridXLSX1Click);
+    QMenu* overview = submenu(results, form_.bersicht1, "bersicht1");
+    results->addMenu(overview);
+    addMenuAction(*overview, form_.OverviewPNG1, "OverviewPNG1", &TForm1::OverviewPNG1Click);
+    addMenuAction(*overview, form_.OverviewSVG1, "OverviewSVG1", &TForm1::OverviewSVG1Click);
+    addMenuAction(*overview, form_.OverviewCSV1, "OverviewCSV1", &TForm1::OverviewCSV1Click);
+    addMenuAction(*overview, form_.OverviewXLSX1, "OverviewXLSX1", &TForm1::OverviewXLSX1Click);
+    // The wheel offers the same exports on a right click.
+    overview_->addContextActions(overview->actions());
+
+    // "Ergebnisse" has Alt+E: "Erweitern" takes Alt+W, "Einstellungen" Alt+N.
+    QMenu* expand = submenu(menuBar(), form_.Erweitern1, "Erweitern1", 2);
+    menuBar()->addMenu(expand);
+    addMenuAction(*expand, form_.Alphabet1, "Alphabet1", &TForm1::Alphabet1Click);
+    addMenuAction(*expand, form_.Praepositionen1, "Praepositionen1", &TForm1::Praepositionen1Click);
+    addMenuAction(*expand, form_.Vergleiche1, "Vergleiche1", &TForm1::Vergleiche1Click);
+
+    // Chosen right in the menu bar, it opens its dialog.
+    QAction* settings = addMenuAction(*menuBar(), form_.Einstellungen1, "Einstellungen1", nullptr, {}, 2);
+    connect(settings, &QAction::triggered, this, &MainWindow::openSettings);
+
+    QMenu* help = submenu(menuBar(), form_.Hilfe1, "Hilfe1");
+    menuBar()->addMenu(help);
+    QAction* about = addMenuAction(*help, form_.berTarnel1, "berTarnel1", &TForm1::berTarnel1Click);
+    connect(about, &QAction::triggered, this, [this] {
+        QMessageBox box(QMessageBox::NoIcon, form_.berTarnel1.caption(), form_.AboutText, QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("AboutBox"));
+        box.setIconPixmap(windowIcon().pixmap(64, 64));
+        box.exec();
+    });
+
+    // F10 opens the first menu, as in the desktops' own programs.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        const QList<QAction*> menus = menuBar()->actions();
+        if (!menus.isEmpty())
+            menuBar()->setActiveAction(menus.constFirst());
+    });
+}
+
+void MainWindow::buildStatusBar()
+{
+    // A label rather than the bar's own message, which a menu's hints would wipe.
+    auto* text = named(new QLabel(statusBar()), "StatusBar1");
+    // A long path is cut off at the window's edge instead of widening the window; the
+    // tooltip shows it whole.
+    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addWidget(text, 1);
+    controls_->watch(form_.StatusBar1);
+    refreshers_.push_back([text, this] {
+        text->setText(form_.StatusBar1.text());
+        text->setToolTip(form_.StatusBar1.text());
+    });
+}
+
+void MainWindow::refreshControls()
+{
+    for (const std::function<void()>& refresh : refreshers_)
+        refresh();
+}
+
+void MainWindow::applyBusyCursor()
+{
+    // Not deferred: the busy cursor must show while a handler still runs.
+    const bool busy = form_.ScreenCursor.busy();
+    if (busy == busyCursorShown_)
+        return;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    busyCursorShown_ = busy;
+}
+
+} // namespace tarnel

@@ -1,0 +1,45 @@
+#include "gui/Program.h"
+
+#include "app/AppDir.h"
+#include "app/Unit1.h"
+#include "gui/MainWindow.h"
+#include "gui/ProgramIcon.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTableView>
+
+namespace tarnel {
+
+Program::Program()
+{
+    // The window speaks German, so the toolkit's own dialogs (file dialog, message
+    // box buttons) do too, where the translation is installed.
+    if (dialogTexts_.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&dialogTexts_);
+
+    // Every window of the program, the dialogs too, carries its icon.
+    QApplication::setWindowIcon(ProgramIcon());
+
+    const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    form_ = std::make_unique<TForm1>(
+        Settings{}, FormHost{errorBox_, saveDialog_, measurer_, ResolveAppDir(QCoreApplication::applicationDirPath()),
+                             executable, [] { QCoreApplication::quit(); }});
+    window_ = std::make_unique<MainWindow>(*form_);
+    errorBox_.setParentWindow(window_.get());
+    saveDialog_.setParentWindow(window_.get());
+    progress_.setWindow(window_.get());
+    form_->setWorkProgress(progress_);
+    form_->setPictureWriter(pictures_);
+    measurer_.measureIn(window_->findChild<QTableView*>(QStringLiteral("StringGrid1")));
+}
+
+Program::~Program()
+{
+    window_.reset();
+    form_.reset();
+    QCoreApplication::removeTranslator(&dialogTexts_);
+}
+
+} // namespace tarnel

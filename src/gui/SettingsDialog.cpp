@@ -1,0 +1,119 @@
+#include "gui/SettingsDialog.h"
+
+#include "platform/UserSettingsFile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace tarnel {
+
+namespace {
+
+const QString NoChoice = QStringLiteral("keine Angabe");
+
+// An editable list of common codes; the first entry sends nothing.
+QComboBox* codeBox(QWidget* parent, const char* name, const QStringList& common, const QString& value)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromUtf8(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItem(NoChoice);
+    box->addItems(common);
+    box->setCurrentText(value.isEmpty() ? NoChoice : value);
+    return box;
+}
+
+QString codeOf(const QComboBox& box)
+{
+    const QString text = box.currentText().trimmed();
+    return text == NoChoice ? QString() : text;
+}
+
+} // namespace
+
+SettingsDialog::SettingsDialog(const UserSettings& settings, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Einstellungen"));
+    setWindowTitle(QStringLiteral("Einstellungen"));
+
+    Sprache1 = codeBox(this, "Sprache1",
+        { QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("es"),
+            QStringLiteral("nl") },
+        settings.googleLanguage);
+    Land1 = codeBox(this, "Land1",
+        { QStringLiteral("DE"), QStringLiteral("AT"), QStringLiteral("CH"), QStringLiteral("US"), QStringLiteral("GB"),
+            QStringLiteral("FR") },
+        settings.googleCountry);
+    Markt1 = codeBox(this, "Markt1",
+        { QStringLiteral("de-DE"), QStringLiteral("de-AT"), QStringLiteral("de-CH"), QStringLiteral("en-US"),
+            QStringLiteral("en-GB"), QStringLiteral("fr-FR") },
+        settings.bingMarket);
+
+    GleichzeitigeAnfragen1 = new QSpinBox(this);
+    GleichzeitigeAnfragen1->setObjectName(QStringLiteral("GleichzeitigeAnfragen1"));
+    GleichzeitigeAnfragen1->setRange(1, MaxParallelRequests);
+    GleichzeitigeAnfragen1->setValue(settings.parallelRequests);
+
+    PausezwischenAnfragen1 = new QSpinBox(this);
+    PausezwischenAnfragen1->setObjectName(QStringLiteral("PausezwischenAnfragen1"));
+    PausezwischenAnfragen1->setRange(0, MaxPauseMs);
+    PausezwischenAnfragen1->setSingleStep(100);
+    PausezwischenAnfragen1->setSuffix(QStringLiteral(" ms"));
+    PausezwischenAnfragen1->setValue(settings.pauseMs);
+
+    BeiDrosselungwarten1 = new QCheckBox(QStringLiteral("Bei &Drosselung warten"), this);
+    BeiDrosselungwarten1->setObjectName(QStringLiteral("BeiDrosselungwarten1"));
+    BeiDrosselungwarten1->setChecked(settings.waitWhenThrottled);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("&Sprache (Google, hl):"), Sprache1);
+    form->addRow(QStringLiteral("&Land (Google, gl):"), Land1);
+    form->addRow(QStringLiteral("&Markt (Bing, mkt):"), Markt1);
+    form->addRow(QStringLiteral("&Gleichzeitige Anfragen:"), GleichzeitigeAnfragen1);
+    form->addRow(QStringLiteral("&Pause zwischen Anfragen:"), PausezwischenAnfragen1);
+    form->addRow(BeiDrosselungwarten1);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &SettingsDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &SettingsDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+UserSettings SettingsDialog::values() const
+{
+    UserSettings settings;
+    settings.googleLanguage = codeOf(*Sprache1);
+    settings.googleCountry = codeOf(*Land1);
+    settings.bingMarket = codeOf(*Markt1);
+    settings.parallelRequests = GleichzeitigeAnfragen1->value();
+    settings.pauseMs = PausezwischenAnfragen1->value();
+    settings.waitWhenThrottled = BeiDrosselungwarten1->isChecked();
+    return settings;
+}
+
+void SettingsDialog::accept()
+{
+    const QString problem = UserSettingsProblem(values());
+    if (!problem.isEmpty()) {
+        QMessageBox box(QMessageBox::Critical, windowTitle(), problem, QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("SettingsProblem"));
+        box.exec();
+        return;
+    }
+    QDialog::accept();
+}
+
+} // namespace tarnel

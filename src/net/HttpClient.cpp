@@ -1,0 +1,467 @@
+#include "net/HttpClient.h"
+
+#include "net/CurlPolling.h"
+#include "net/FetchFailure.h"
+#include "net/http/BodyText.h"
+#include "net/http/CookieStore.h"
+#include "net/http/CurlFailure.h"
+#include "net/http/CurlHandle.h"
+#include "net/http/Transfer.h"
+#include "net/http/WireRequest.h"
+#include "platform/AppError.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace tarnel {
+
+namespace {
+
+// Sent with every request, in this order; libcurl adds none of its own then.
+constexpr const char* AcceptHeader = "Accept: text/html, */*";
+constexpr const char* AcceptEncodingHeader = "Accept-Encoding: identity";
+constexpr const char* UserAgentHeader = "User-Agent: Mozilla/3.0 (compatible; Indy Library)";
+constexpr const char* Cookie2Header = "Cookie2: $Version=\"1\"";
+
+QString HostText(const http::WireRequest& request)
+{
+    return QString::fromLatin1(request.host) + u':' + QString::number(request.port);
+}
+
+// The error of a failed request: its full message, and its short reason with the host.
+FetchError Failure(const http::WireRequest& request, FetchFailure::Kind kind, QString message, int status = 0)
+{
+    return FetchError(std::move(message), FetchFailure { kind, QString::fromLatin1(request.host), status });
+}
+
+template <typename Value> void SetOption(CURL* curl, CURLoption option, Value value)
+{
+    if (curl_easy_setopt(curl, option, value) != CURLE_OK)
+        throw AppError(QStringLiteral("Die HTTP-Verbindung ließ sich nicht einrichten (Option %1).").arg(int(option)));
+}
+
+// The settings every request of the client shares, on one easy handle.
+void ConfigureEasy(CURL* curl, char* errorText, const HttpClientOptions& options)
+{
+    SetOption(curl, CURLOPT_NOSIGNAL, 1L);
+    SetOption(curl, CURLOPT_ERRORBUFFER, errorText);
+    SetOption(curl, CURLOPT_PROTOCOLS_STR, "http");
+    SetOption(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    SetOption(curl, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
+    SetOption(curl, CURLOPT_PROXY, "");
+    SetOption(curl, CURLOPT_NOPROXY, "*");
+    SetOption(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    // The body is returned as it came: no content coding is offered or undone.
+    SetOption(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    SetOption(curl, CURLOPT_HTTPGET, 1L);
+    SetOption(curl, CURLOPT_MAXCONNECTS, 1L);
+    SetOption(curl, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeoutMs));
+    SetOption(curl, CURLOPT_TIMEOUT_MS, long(options.totalTimeoutMs));
+    // libcurl measures a stall in whole seconds: less than one byte a second for that long.
+    SetOption(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    SetOption(curl, CURLOPT_LOW_SPEED_TIME, long(std::max(1, (options.stallTimeoutMs + 999) / 1000)));
+    SetOption(curl, CURLOPT_HEADERFUNCTION, &http::Transfer::OnHeaderLine);
+    SetOption(curl, CURLOPT_WRITEFUNCTION, &http::Transfer::OnBodyBytes);
+}
+
+// One request of a concurrent run on its own easy handle; everything libcurl points at
+// lives here until the handle is used again.
+struct PoolSlot {
+    http::CurlEasy curl;
+    char errorText[CURL_ERROR_SIZE] = {};
+    int ticket = -1; // -1: free
+    http::WireRequest request;
+    http::CurlList headers;
+    http::CurlList resolve;
+    QByteArray url;
+    std::unique_ptr<http::Transfer> transfer;
+};
+
+} // namespace
+
+class HttpClient::Impl {
+public:
+    explicit Impl(Options options);
+    ~Impl() { abortAll(); }
+    QString get(const HostAddress& address, const QString& requestTarget);
+    void setKeepAlive(std::function<bool()> keepAlive) { keepAlive_ = std::move(keepAlive); }
+
+    void beginConcurrent(int connections);
+    int start(const HostAddress& address, const QString& requestTarget);
+    std::vector<ConcurrentFetcher::Answer> collect(int waitMs);
+    void abortAll();
+
+private:
+    void setUp();
+    template <typename Value> void set(CURLoption option, Value value) { SetOption(curl_.get(), option, value); }
+
+    // The headers of one request, the cookies as the store holds them now.
+    http::CurlList requestHeaders(const http::WireRequest& request) const;
+    http::CurlList resolveList(const http::WireRequest& request) const;
+    // Stores an answer's cookies as soon as its head is complete, so that every request
+    // started after it sends them.
+    std::function<void(const http::AnswerHead&)> storeCookies(http::WireRequest request);
+    // The answer's text, or a FetchError for how the transfer ended.
+    QString finish(CURLcode code, const http::Transfer& transfer, const http::WireRequest& request,
+        const char* errorText, bool& freshConnectionNext) const;
+    [[noreturn]] void failTransfer(CURLcode code, const http::WireRequest& request, const char* errorText) const;
+    static void checkAnswer(const http::Transfer& transfer, const http::WireRequest& request);
+
+    Options options_;
+    std::function<bool()> keepAlive_;
+    // Both made on the first request. The multi handle holds the open connection, the
+    // one easy handle the settings; both live as long as the client.
+    http::CurlMulti multi_;
+    http::CurlEasy curl_;
+    http::CookieStore cookies_;
+    // The last answer asked to close its connection: the next request opens a new one.
+    bool freshConnectionNext_ = false;
+    // Host and port of the open connection; a request elsewhere closes it first.
+    QByteArray connectedTo_;
+    char errorText_[CURL_ERROR_SIZE] = {};
+    // Concurrent runs: their own connection cache, as many connections as easy handles.
+    http::CurlMulti poolMulti_;
+    std::vector<std::unique_ptr<PoolSlot>> pool_;
+    int nextTicket_ = 0;
+};
+
+HttpClient::Impl::Impl(Options options)
+    : options_(std::move(options))
+{ }
+
+namespace {
+
+// A multi handle keeps the open connections between requests: at most `connections`,
+// all of them to one host at the most.
+http::CurlMulti NewConnectionCache(long connections = 1)
+{
+    http::CurlMulti multi = http::NewCurlMulti();
+    if (curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, connections) != CURLM_OK
+        || curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, connections) != CURLM_OK)
+        throw AppError(QStringLiteral("Die HTTP-Verbindung ließ sich nicht einrichten."));
+    return multi;
+}
+
+// "host:port" of a request: what a connection goes to.
+QByteArray Origin(const http::WireRequest& request)
+{
+    return request.host + ':' + QByteArray::number(request.port);
+}
+
+} // namespace
+
+void HttpClient::Impl::setUp()
+{
+    http::CurlMulti multi = NewConnectionCache();
+    curl_ = http::NewCurlEasy();
+    ConfigureEasy(curl_.get(), errorText_, options_);
+    // Only a handle whose set-up went through all of it is kept.
+    multi_ = std::move(multi);
+}
+
+QString HttpClient::Impl::get(const HostAddress& address, const QString& requestTarget)
+{
+    const http::WireRequest request = http::MakeWireRequest(address, requestTarget);
+    // The connections of a concurrent run end before this one opens.
+    if (poolMulti_) {
+        abortAll();
+        pool_.clear();
+        poolMulti_.reset();
+    }
+    if (!multi_)
+        setUp();
+    // One connection at a time: a request to another host or port closes the open one.
+    // libcurl's own limit of one cached connection does not say which of two it keeps
+    // when both were last used within the same millisecond.
+    const QByteArray origin = Origin(request);
+    if (!connectedTo_.isEmpty() && connectedTo_ != origin)
+        multi_ = NewConnectionCache();
+    connectedTo_ = origin;
+    cookies_.removeExpired(QDateTime::currentSecsSinceEpoch());
+
+    const http::CurlList headers = requestHeaders(request);
+    const http::CurlList resolve = resolveList(request);
+
+    const QByteArray url = "http://" + Origin(request) + '/';
+    http::Transfer transfer(options_.maxBodyBytes, storeCookies(request));
+    // Nothing may point at this call's locals once it returns, on every way out.
+    struct Unhook {
+        CURL* curl;
+        ~Unhook()
+        {
+            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+            curl_easy_setopt(curl, CURLOPT_RESOLVE, static_cast<curl_slist*>(nullptr));
+            curl_easy_setopt(curl, CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
+            curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
+        }
+    };
+    const Unhook unhook { curl_.get() };
+    set(CURLOPT_URL, url.constData());
+    set(CURLOPT_REQUEST_TARGET, request.target.constData());
+    set(CURLOPT_HTTPHEADER, headers.get());
+    set(CURLOPT_RESOLVE, resolve.get());
+    set(CURLOPT_FRESH_CONNECT, long(std::exchange(freshConnectionNext_, false)));
+    set(CURLOPT_HEADERDATA, &transfer);
+    set(CURLOPT_WRITEDATA, &transfer);
+    errorText_[0] = '\0';
+
+    const PollingResult result = RunPolling(multi_.get(), curl_.get(), keepAlive_);
+    if (result.cancelled)
+        throw Failure(request, FetchFailure::Kind::Cancelled,
+            QStringLiteral("Die Anfrage an %1 wurde abgebrochen.").arg(HostText(request)));
+    return finish(result.code, transfer, request, errorText_, freshConnectionNext_);
+}
+
+http::CurlList HttpClient::Impl::requestHeaders(const http::WireRequest& request) const
+{
+    http::CurlList headers;
+    headers.append("Host: " + request.host);
+    headers.append(AcceptHeader);
+    headers.append(AcceptEncodingHeader);
+    headers.append(UserAgentHeader);
+    if (const QByteArray cookie = cookies_.cookieHeaderFor(request); !cookie.isEmpty()) {
+        headers.append("Cookie: " + cookie);
+        headers.append(Cookie2Header);
+    }
+    return headers;
+}
+
+std::function<void(const http::AnswerHead&)> HttpClient::Impl::storeCookies(http::WireRequest request)
+{
+    return [this, request = std::move(request)](const http::AnswerHead& head) {
+        cookies_.takeAnswer(request, head, QDateTime::currentSecsSinceEpoch());
+    };
+}
+
+http::CurlList HttpClient::Impl::resolveList(const http::WireRequest& request) const
+{
+    http::CurlList resolve;
+    if (!options_.connectAddress.isEmpty())
+        resolve.append(Origin(request) + ':' + options_.connectAddress.toLatin1());
+    return resolve;
+}
+
+QString HttpClient::Impl::finish(CURLcode code, const http::Transfer& transfer, const http::WireRequest& request,
+    const char* errorText, bool& freshConnectionNext) const
+{
+    transfer.rethrowIfFailed();
+    if (transfer.headComplete() && http::AsksToClose(transfer.head()))
+        freshConnectionNext = true;
+    switch (transfer.stop()) {
+    case http::Transfer::Stop::LongLine:
+        throw Failure(request, FetchFailure::Kind::BadAnswer,
+            QStringLiteral("Die Antwort von %1 enthält eine Kopfzeile mit mehr als %2 Bytes.")
+                .arg(HostText(request), QString::number(http::Transfer::MaxLineBytes)));
+    case http::Transfer::Stop::BodyTooLarge:
+        throw Failure(request, FetchFailure::Kind::TooLarge,
+            QStringLiteral("Die Antwort von %1 ist größer als %2 Bytes.")
+                .arg(HostText(request), QString::number(options_.maxBodyBytes)));
+    case http::Transfer::Stop::Failed:
+    case http::Transfer::Stop::None:
+        break;
+    }
+    // A body with a Content-Length that the server cut short is used as far as it came;
+    // a cut chunked body is not, since its end cannot be told from a broken one.
+    const bool usablePartial
+        = code == CURLE_PARTIAL_FILE && transfer.headComplete() && !http::IsChunked(transfer.head());
+    if (code != CURLE_OK && !usablePartial)
+        failTransfer(code, request, errorText);
+    checkAnswer(transfer, request);
+    return http::DecodeBody(transfer.body(), transfer.head().value("Content-Type"));
+}
+
+void HttpClient::Impl::beginConcurrent(int connections)
+{
+    abortAll();
+    connections = std::clamp(connections, 1, 64);
+    // A fresh cache for every run: the connections of an earlier run may be half dead.
+    http::CurlMulti multi = NewConnectionCache(connections);
+    // The connection Get keeps open ends: a run uses only the connections it may.
+    if (multi_) {
+        multi_ = NewConnectionCache();
+        connectedTo_.clear();
+    }
+    std::vector<std::unique_ptr<PoolSlot>> pool;
+    for (int i = 0; i < connections; ++i) {
+        auto slot = std::make_unique<PoolSlot>();
+        slot->curl = http::NewCurlEasy();
+        ConfigureEasy(slot->curl.get(), slot->errorText, options_);
+        pool.push_back(std::move(slot));
+    }
+    pool_.clear();
+    poolMulti_ = std::move(multi);
+    pool_ = std::move(pool);
+}
+
+int HttpClient::Impl::start(const HostAddress& address, const QString& requestTarget)
+{
+    if (!poolMulti_)
+        beginConcurrent(1);
+    const auto free = std::find_if(pool_.begin(), pool_.end(), [](const auto& slot) { return slot->ticket < 0; });
+    if (free == pool_.end())
+        throw AppError(QStringLiteral("Alle Verbindungen sind belegt."));
+    PoolSlot& slot = **free;
+    slot.request = http::MakeWireRequest(address, requestTarget);
+    cookies_.removeExpired(QDateTime::currentSecsSinceEpoch());
+    slot.headers = requestHeaders(slot.request);
+    slot.resolve = resolveList(slot.request);
+    slot.url = "http://" + Origin(slot.request) + '/';
+    slot.transfer = std::make_unique<http::Transfer>(options_.maxBodyBytes, storeCookies(slot.request));
+    CURL* curl = slot.curl.get();
+    SetOption(curl, CURLOPT_URL, slot.url.constData());
+    SetOption(curl, CURLOPT_REQUEST_TARGET, slot.request.target.constData());
+    SetOption(curl, CURLOPT_HTTPHEADER, slot.headers.get());
+    SetOption(curl, CURLOPT_RESOLVE, slot.resolve.get());
+    SetOption(curl, CURLOPT_HEADERDATA, slot.transfer.get());
+    SetOption(curl, CURLOPT_WRITEDATA, slot.transfer.get());
+    slot.errorText[0] = '\0';
+    if (curl_multi_add_handle(poolMulti_.get(), curl) != CURLM_OK)
+        throw AppError(QStringLiteral("Die HTTP-Verbindung ließ sich nicht einrichten."));
+    slot.ticket = nextTicket_++;
+    return slot.ticket;
+}
+
+std::vector<ConcurrentFetcher::Answer> HttpClient::Impl::collect(int waitMs)
+{
+    std::vector<ConcurrentFetcher::Answer> answers;
+    if (!poolMulti_)
+        return answers;
+    const auto readDone = [&] {
+        int queued = 0;
+        while (const CURLMsg* message = curl_multi_info_read(poolMulti_.get(), &queued)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            const auto found = std::find_if(
+                pool_.begin(), pool_.end(), [&](const auto& slot) { return slot->curl.get() == message->easy_handle; });
+            if (found == pool_.end())
+                continue;
+            PoolSlot& slot = **found;
+            const CURLcode code = message->data.result;
+            curl_multi_remove_handle(poolMulti_.get(), slot.curl.get());
+            ConcurrentFetcher::Answer answer;
+            answer.ticket = std::exchange(slot.ticket, -1);
+            try {
+                // libcurl closes a connection that asked for it by itself; the flag
+                // matters only to the one-connection client.
+                bool closeAsked = false;
+                answer.text = finish(code, *slot.transfer, slot.request, slot.errorText, closeAsked);
+            } catch (...) {
+                answer.error = std::current_exception();
+            }
+            if (slot.transfer->headComplete()) {
+                answer.status = slot.transfer->head().status;
+                answer.retryAfter = slot.transfer->head().value("Retry-After");
+            }
+            answers.push_back(std::move(answer));
+        }
+    };
+    int running = 0;
+    if (curl_multi_perform(poolMulti_.get(), &running) != CURLM_OK)
+        throw AppError(QStringLiteral("Die HTTP-Verbindung ist gestört."));
+    readDone();
+    if (!answers.empty() || running == 0)
+        return answers;
+    if (curl_multi_poll(poolMulti_.get(), nullptr, 0, std::max(0, waitMs), nullptr) != CURLM_OK)
+        throw AppError(QStringLiteral("Die HTTP-Verbindung ist gestört."));
+    if (curl_multi_perform(poolMulti_.get(), &running) != CURLM_OK)
+        throw AppError(QStringLiteral("Die HTTP-Verbindung ist gestört."));
+    readDone();
+    return answers;
+}
+
+void HttpClient::Impl::abortAll()
+{
+    for (const auto& slot : pool_) {
+        if (slot->ticket >= 0 && poolMulti_)
+            curl_multi_remove_handle(poolMulti_.get(), slot->curl.get());
+        slot->ticket = -1;
+    }
+}
+
+void HttpClient::Impl::failTransfer(CURLcode code, const http::WireRequest& request, const char* errorText) const
+{
+    using Kind = FetchFailure::Kind;
+    const QString host = HostText(request);
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        throw Failure(request, Kind::NameNotFound,
+            QStringLiteral("Der Host %1 ist unbekannt.").arg(QString::fromLatin1(request.host)));
+    case CURLE_COULDNT_CONNECT:
+        throw Failure(request, Kind::NoConnection, QStringLiteral("Keine Verbindung zu %1 möglich.").arg(host));
+    case CURLE_OPERATION_TIMEDOUT:
+        throw Failure(request, Kind::TimeOut, QStringLiteral("Zeitüberschreitung bei der Anfrage an %1.").arg(host));
+    case CURLE_PARTIAL_FILE:
+        throw Failure(
+            request, Kind::BadAnswer, QStringLiteral("Die Antwort von %1 brach vor ihrem Ende ab.").arg(host));
+    default: {
+        const QString reason
+            = errorText[0] != '\0' ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code));
+        throw Failure(request, http::FailureKindOf(code),
+            QStringLiteral("Die Anfrage an %1 ist fehlgeschlagen: %2").arg(host, reason));
+    }
+    }
+}
+
+void HttpClient::Impl::checkAnswer(const http::Transfer& transfer, const http::WireRequest& request)
+{
+    const QString host = HostText(request);
+    if (!transfer.headComplete())
+        throw Failure(
+            request, FetchFailure::Kind::BadAnswer, QStringLiteral("Von %1 kam keine vollständige Antwort.").arg(host));
+    const int status = transfer.head().status;
+    if (http::IsRedirect(transfer.head()))
+        throw Failure(request, FetchFailure::Kind::BadAnswer,
+            QStringLiteral("%1 leitet mit Status %2 weiter; Weiterleitungen werden nicht verfolgt.")
+                .arg(host, QString::number(status)));
+    if (status < 200 || status > 299)
+        throw Failure(request, FetchFailure::Kind::HttpStatus,
+            QStringLiteral("%1 antwortete mit Status %2.").arg(host, QString::number(status)), status);
+}
+
+HttpClientOptions SuggestClientOptions(const Settings& settings)
+{
+    HttpClientOptions options;
+    if (settings.timeoutOverrideMs > 0) {
+        options.connectTimeoutMs = settings.timeoutOverrideMs;
+        options.stallTimeoutMs = settings.timeoutOverrideMs;
+    }
+    return options;
+}
+
+HttpClient::HttpClient(Options options)
+    : impl_(std::make_unique<Impl>(std::move(options)))
+{ }
+HttpClient::~HttpClient() = default;
+
+QString HttpClient::Get(const HostAddress& host, const QString& requestTarget)
+{
+    return impl_->get(host, requestTarget);
+}
+
+void HttpClient::setKeepAlive(std::function<bool()> keepAlive)
+{
+    impl_->setKeepAlive(std::move(keepAlive));
+}
+
+void HttpClient::BeginConcurrent(int connections)
+{
+    impl_->beginConcurrent(connections);
+}
+
+int HttpClient::Start(const HostAddress& host, const QString& requestTarget)
+{
+    return impl_->start(host, requestTarget);
+}
+
+std::vector<ConcurrentFetcher::Answer> HttpClient::Collect(int waitMs)
+{
+    return impl_->collect(waitMs);
+}
+
+void HttpClient::AbortAll()
+{
+    impl_->abortAll();
+}
+
+} // namespace tarnel

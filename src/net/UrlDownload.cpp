@@ -1,0 +1,151 @@
+#include "net/UrlDownload.h"
+
+#include "net/CurlPolling.h"
+#include "net/http/CurlFailure.h"
+
+#include <QSaveFile>
+#include <QUrl>
+
+namespace tarnel {
+
+namespace {
+
+struct BodySink {
+    QSaveFile* file;
+    qint64 maxBytes;
+    qint64 written = 0;
+    // The body went over maxBytes: the write stopped for that, not for the disk.
+    bool tooLarge = false;
+};
+
+// Called by libcurl: must not throw. Returning less than given aborts the transfer.
+size_t writeBody(char* data, size_t size, size_t count, void* userData) noexcept
+{
+    auto* sink = static_cast<BodySink*>(userData);
+    const auto bytes = static_cast<qint64>(size * count);
+    if (bytes > sink->maxBytes - sink->written) {
+        sink->tooLarge = true;
+        return 0;
+    }
+    try {
+        if (sink->file->write(data, bytes) != bytes)
+            return 0;
+    } catch (...) {
+        return 0;
+    }
+    sink->written += bytes;
+    return size * count;
+}
+
+bool configure(CURL* curl, const QByteArray& url, const QByteArray& caFile, const DownloadOptions& options,
+               BodySink& sink)
+{
+    const auto set = [&](CURLoption option, auto value) { return curl_easy_setopt(curl, option, value) == CURLE_OK; };
+    bool ok = set(CURLOPT_URL, url.constData()) && set(CURLOPT_PROTOCOLS_STR, "http,https")
+        && set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https") && set(CURLOPT_FOLLOWLOCATION, 1L)
+        && set(CURLOPT_MAXREDIRS, options.maxRedirects) && set(CURLOPT_FAILONERROR, 1L)
+        && set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeoutMs))
+        && set(CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeoutMs))
+        && set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes))
+        && set(CURLOPT_NOSIGNAL, 1L)
+        // The program reads no environment, so no proxy from it either.
+        && set(CURLOPT_PROXY, "") && set(CURLOPT_USERAGENT, "Mozilla/5.0 (compatible; Tarnel/0.2b)")
+        && set(CURLOPT_WRITEFUNCTION, writeBody) && set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
+    // The extra file replaces libcurl's bundle file only; the system's certificate
+    // folder stays trusted.
+    if (ok && !caFile.isEmpty())
+        ok = set(CURLOPT_CAINFO, caFile.constData());
+    return ok;
+}
+
+} // namespace
+
+QByteArray WireUrl(const QString& url)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = url.toUtf8();
+    QByteArray wire;
+    wire.reserve(utf8.size());
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F) {
+            wire.append('%');
+            wire.append(hex[byte >> 4]);
+            wire.append(hex[byte & 0x0F]);
+        } else {
+            wire.append(c);
+        }
+    }
+    return wire;
+}
+
+UrlDownloader::UrlDownloader() = default;
+
+UrlDownloader::~UrlDownloader() = default;
+
+bool UrlDownloader::download(
+    const QString& url, const QString& fileName, const DownloadOptions& options, FetchFailure* failure)
+{
+    FetchFailure why { FetchFailure::Kind::Other, QUrl(url).host(), 0 };
+    bool ok = false;
+    try {
+        ok = tryDownload(url, fileName, options, why);
+    } catch (...) {
+        // libcurl could not start or had no memory: a failed download of kind Other.
+    }
+    if (!ok && failure)
+        *failure = std::move(why);
+    return ok;
+}
+
+bool UrlDownloader::tryDownload(
+    const QString& url, const QString& fileName, const DownloadOptions& options, FetchFailure& failure)
+{
+    using Kind = FetchFailure::Kind;
+    const auto fail = [&failure](Kind kind, int status = 0) {
+        failure.kind = kind;
+        failure.status = status;
+        return false;
+    };
+    // Both throw when libcurl cannot start or has no memory: a failed download.
+    const http::CurlEasy curl = http::NewCurlEasy();
+    if (!multi_)
+        multi_ = http::NewCurlMulti();
+    // Written beside the target and renamed over it only when complete, so a
+    // failed download never leaves a part of a body that could be taken for a feed.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(Kind::LocalFile);
+    BodySink sink { &file, options.maxBodyBytes };
+    const QByteArray wireUrl = WireUrl(url);
+    const QByteArray caFile = options.extraCaFile.toLocal8Bit();
+    if (!configure(curl.get(), wireUrl, caFile, options, sink))
+        return fail(Kind::Other);
+    const PollingResult result = RunPolling(multi_.get(), curl.get(), keepAlive_);
+    // After redirects the failure belongs to the host last asked.
+    if (char* effective = nullptr;
+        curl_easy_getinfo(curl.get(), CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr) {
+        if (const QString host = QUrl::fromEncoded(effective).host(); !host.isEmpty())
+            failure.host = host;
+    }
+    long status = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (result.cancelled)
+        return fail(Kind::Cancelled);
+    if (result.code == CURLE_WRITE_ERROR && sink.tooLarge)
+        return fail(Kind::TooLarge);
+    if (result.code != CURLE_OK)
+        return fail(http::FailureKindOf(result.code), static_cast<int>(status));
+    // A redirect without a target, or any other non-success answer, is not the resource.
+    if (status < 200 || status > 299)
+        return fail(Kind::HttpStatus, static_cast<int>(status));
+    return file.commit() || fail(Kind::LocalFile);
+}
+
+bool DownloadUrlToFile(
+    const QString& url, const QString& fileName, const DownloadOptions& options, FetchFailure* failure)
+{
+    return UrlDownloader().download(url, fileName, options, failure);
+}
+
+} // namespace tarnel

@@ -1,0 +1,128 @@
+#include "gui/SettingsDialog.h"
+
+#include "ViewTestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tarnel::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Chooses "Einstellungen" in the menu bar with the mouse; `answer` works the dialog.
+void OpenSettings(WindowFixture& w, const std::function<void(SettingsDialog&)>& answer)
+{
+    bool opened = false;
+    AnswerNextModal([&opened, &answer](QWidget& modal) {
+        auto* dialog = qobject_cast<SettingsDialog*>(&modal);
+        ASSERT_NE(dialog, nullptr);
+        opened = true;
+        answer(*dialog);
+    });
+    QMenuBar& bar = *w.window().menuBar();
+    const QRect item = bar.actionGeometry(&w.child<QAction>(u"Einstellungen1"_s));
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, item.center());
+    ProcessEvents();
+    EXPECT_TRUE(opened);
+}
+
+void Type(QComboBox& box, const QString& text)
+{
+    QTest::keyClick(box.lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(box.lineEdit(), Qt::Key_Delete);
+    else
+        QTest::keyClicks(box.lineEdit(), text);
+}
+
+void Click(QDialog& dialog, QDialogButtonBox::StandardButton which)
+{
+    QPushButton* button = dialog.findChild<QDialogButtonBox*>()->button(which);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+TEST(SettingsDialog, KeysAndClicksChooseLanguageMarketAndPaceAndOkStoresThem)
+{
+    WindowFixture w;
+    OpenSettings(w, [](SettingsDialog& dialog) {
+        auto& language = *dialog.findChild<QComboBox*>(u"Sprache1"_s);
+        // Nothing chosen yet: every code box says so.
+        EXPECT_EQ(language.currentText(), u"keine Angabe"_s);
+        EXPECT_EQ(dialog.findChild<QComboBox*>(u"Markt1"_s)->currentText(), u"keine Angabe"_s);
+        Type(language, u"de"_s);
+        Type(*dialog.findChild<QComboBox*>(u"Land1"_s), u"AT"_s);
+        Type(*dialog.findChild<QComboBox*>(u"Markt1"_s), u"de-CH"_s);
+        auto& parallel = *dialog.findChild<QSpinBox*>(u"GleichzeitigeAnfragen1"_s);
+        EXPECT_EQ(parallel.value(), 1);
+        QTest::keyClick(&parallel, Qt::Key_Up);
+        QTest::keyClick(&parallel, Qt::Key_Up);
+        auto& pause = *dialog.findChild<QSpinBox*>(u"PausezwischenAnfragen1"_s);
+        QTest::keyClick(&pause, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&pause, u"250"_s);
+        auto& wait = *dialog.findChild<QCheckBox*>(u"BeiDrosselungwarten1"_s);
+        EXPECT_FALSE(wait.isChecked());
+        QTest::mouseClick(&wait, Qt::LeftButton, {}, QPoint(4, wait.height() / 2));
+        EXPECT_TRUE(dialog.grab().save(ArtifactPath(u"settings-dialog.png"_s)));
+        Click(dialog, QDialogButtonBox::Ok);
+    });
+
+    const UserSettings& stored = w.form().userSettings();
+    EXPECT_EQ(stored.googleLanguage, u"de"_s);
+    EXPECT_EQ(stored.googleCountry, u"AT"_s);
+    EXPECT_EQ(stored.bingMarket, u"de-CH"_s);
+    EXPECT_EQ(stored.parallelRequests, 3);
+    EXPECT_EQ(stored.pauseMs, 250);
+    EXPECT_TRUE(stored.waitWhenThrottled);
+    const QByteArray file = w.fixture.folder.read(u"tarnel.ini"_s);
+    EXPECT_TRUE(file.contains("BingMarket=de-CH")) << file.toStdString();
+    EXPECT_TRUE(w.fixture.errors.shown().empty());
+}
+
+TEST(SettingsDialog, BadInputKeepsTheDialogOpenWithAGermanMessageAndCancelStoresNothing)
+{
+    WindowFixture w;
+    UserSettings before;
+    before.bingMarket = u"en-US"_s;
+    w.form().StoreUserSettings(before);
+    const QByteArray fileBefore = w.fixture.folder.read(u"tarnel.ini"_s);
+
+    QString message;
+    bool stayedOpen = false;
+    OpenSettings(w, [&message, &stayedOpen](SettingsDialog& dialog) {
+        auto& market = *dialog.findChild<QComboBox*>(u"Markt1"_s);
+        // The stored choice is shown; an empty box means "keine Angabe" too.
+        EXPECT_EQ(market.currentText(), u"en-US"_s);
+        Type(*dialog.findChild<QComboBox*>(u"Sprache1"_s), QString());
+        Type(market, u"en US"_s);
+        AnswerNextModal([&message](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
+            ASSERT_NE(box, nullptr);
+            message = box->text();
+            box->accept();
+        });
+        Click(dialog, QDialogButtonBox::Ok);
+        stayedOpen = dialog.isVisible();
+        EXPECT_EQ(market.currentText(), u"en US"_s);
+        Click(dialog, QDialogButtonBox::Cancel);
+    });
+
+    EXPECT_EQ(message,
+        u"Ungültige Angabe für den Markt (Bing): \"en US\". Erlaubt sind Buchstaben, Ziffern und "
+        "\"-\", höchstens 16 Zeichen."_s);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(w.form().userSettings().bingMarket, u"en-US"_s);
+    EXPECT_EQ(w.fixture.folder.read(u"tarnel.ini"_s), fileBefore);
+}
+
+} // namespace
+} // namespace tarnel::test
