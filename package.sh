@@ -5,7 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/scripts/install-deps.sh"
 cmake --preset release -S "$here" >/dev/null
-cmake --build "$here/build/release" --target tarnel
+cmake --build "$here/build/release" --target installable
 cpack -G DEB --config "$here/build/release/CPackConfig.cmake" -B "$here/build/package"
 for deb in "$here"/build/package/tarnel_*.deb; do
   mv -f "$deb" .

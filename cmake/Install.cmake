@@ -25,6 +25,14 @@ install(TARGETS tarnel-cli RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 # Debian's place for a package's licence.
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/tarnel" RENAME copyright)
 
+# Everything the default install takes from a build folder. ./run.sh and ./package.sh
+# build this target, so that `cmake --install` right after either finds every file.
+add_custom_target(installable)
+add_dependencies(installable tarnel-cli)
+if(TARNEL_GUI)
+  add_dependencies(installable tarnel)
+endif()
+
 # The headless driver serves tests and scripts: installed only on request
 # (`cmake --install BUILD --component driver`), never by default or into the package.
 install(TARGETS tarnel-automation RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT driver EXCLUDE_FROM_ALL)

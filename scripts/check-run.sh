@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the program the way the README says, with ./run.sh on the offscreen platform,
 # and checks that it comes up, keeps running for a few seconds and keeps its data
-# beside its executable; then ends it by its process id. Exits non-zero with the
-# reason and the end of run.sh's output otherwise.
+# beside its executable; then ends it by its process id, and installs the build into a
+# temporary prefix as the README says. Exits non-zero with the reason and the end of
+# run.sh's output otherwise.
 #
 # run.sh builds first and then replaces itself with the program (exec), so the
 # process started here turns into the program once the build is done: the check
@@ -68,5 +69,15 @@ if running; then
   fail "das Programm endete nicht auf SIGTERM"
 fi
 wait "$pid" 2>/dev/null || true
-rm -f "$log"
 echo "check-run: ./run.sh startet das Programm, es lief ${alive_seconds} s und wurde beendet"
+
+# The README's install step works right after ./run.sh: everything it installs is built.
+prefix="$(mktemp -d)"
+cmake --install "$here/build/release" --prefix "$prefix" >>"$log" 2>&1 ||
+  { rm -rf "$prefix"; fail "cmake --install build/release schlug fehl"; }
+for program in bin/tarnel bin/tarnel-cli; do
+  [ -x "$prefix/$program" ] || { rm -rf "$prefix"; fail "cmake --install legte $program nicht an"; }
+done
+rm -rf "$prefix"
+rm -f "$log"
+echo "check-run: cmake --install build/release installiert tarnel und tarnel-cli"
