@@ -18,12 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString text = read.Text();
     FuzzRequire(!text.contains(QChar(0)), "a list read from a file holds no NUL", text);
     const QByteArray saved = tarnel::EncodeWindows1252(text);
-    // A saved list has no mark, so one whose first characters look like a mark in the
-    // code page ("ÿþ", "þÿ", "ï»¿", or the UTF-7 signature "+/v8" and its three other
-    // forms) cannot come back: the file cannot tell them apart.
+    // A saved list has no mark, so one whose first characters look like a byte-order
+    // mark in the code page ("ÿþ", "þÿ", "ï»¿") cannot come back: the file cannot tell
+    // them apart.
     const bool looksMarked = saved.startsWith("\xFF\xFE") || saved.startsWith("\xFE\xFF")
-        || saved.startsWith("\xEF\xBB\xBF")
-        || (saved.startsWith("+/v") && saved.size() > 3 && QByteArrayView("89+/").contains(saved[3]));
+        || saved.startsWith("\xEF\xBB\xBF");
     if (looksMarked)
         return 0;
 

@@ -38,13 +38,14 @@ struct ExportWindow {
     QTemporaryDir folder;
     RecordingErrorBox errors;
     ScriptedSaveDialog saveDialog;
+    ScriptedQuestions questions;
     FixedWidthMeasurer measurer;
     std::unique_ptr<TForm1> form;
 
     ExportWindow()
     {
         form = std::make_unique<TForm1>(
-            Settings{}, FormHost{errors, saveDialog, measurer, folder.path() + u'/', QStringLiteral("tarnel"), {}});
+            Settings{}, FormHost{errors, saveDialog, questions, measurer, folder.path() + u'/', QStringLiteral("tarnel"), {}});
         FillQuestionGrid(form->StringGrid1);
         form->Projekte.setEditText(QStringLiteral("bench"));
     }

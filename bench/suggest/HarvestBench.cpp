@@ -44,7 +44,7 @@ public:
     {
         Settings settings;
         settings.googleSuggestHost = HostAddress{QStringLiteral("127.0.0.1"), port};
-        form_ = std::make_unique<TForm1>(settings, FormHost{errors_, saveDialog_, measurer_, folder_.path() + u'/',
+        form_ = std::make_unique<TForm1>(settings, FormHost{errors_, saveDialog_, questions_, measurer_, folder_.path() + u'/',
                                                             QStringLiteral("tarnel"), [] {}});
         UserSettings chosen = form_->userSettings();
         chosen.parallelRequests = connections;
@@ -65,6 +65,7 @@ private:
     QTemporaryDir folder_;
     RecordingErrorBox errors_;
     ScriptedSaveDialog saveDialog_;
+    ScriptedQuestions questions_;
     FixedWidthMeasurer measurer_;
     std::unique_ptr<TForm1> form_;
 };

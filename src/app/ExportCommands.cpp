@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include "app/FolderLayout.h"
 #include "export/GridExport.h"
 #include "export/XlsxWriter.h"
 #include "lists/PlainList.h"
@@ -28,7 +29,7 @@ void TForm1::Speichernunter1Click()
 {
     // Until a name is chosen the dialog opens where the program keeps its files.
     SaveTextFileDialog1.initialFolder = ProjectsDir();
-    if (!host_.saveDialog.execute(SaveTextFileDialog1))
+    if (!host_.saveDialog.execute(SaveTextFileDialog1) || !MayReplace(SaveTextFileDialog1.fileName))
         return;
     Lines(Memo4).SaveToFile(SaveTextFileDialog1.fileName, ChosenEncoding(SaveTextFileDialog1));
     ShowDone(QStringLiteral("Gespeichert"), SaveTextFileDialog1.fileName, Memo4.lineCount());
@@ -83,7 +84,7 @@ void TForm1::GridXLSX1Click()
 
 void TForm1::XLSX1Click()
 {
-    const QString file = ProjectsDir() + QStringLiteral("vorschlaege_") + Projekte.editText() + QStringLiteral(".xlsx");
+    const QString file = ProjectsDir() + layout::SuggestionWorkbookPrefix + Projekte.editText() + QStringLiteral(".xlsx");
     XlsxSheet sheet{QStringLiteral("Vorschläge"), {{QStringLiteral("Suchvorschlag")}}};
     const qsizetype lines = Memo4.lineCount();
     sheet.rows.reserve(lines + 1);

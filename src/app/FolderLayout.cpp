@@ -16,6 +16,19 @@ QStringList fromUtf16(std::initializer_list<const char16_t*> words)
 
 } // namespace
 
+QStringList ProjectFiles(const QString& name)
+{
+    QStringList files{name + KeywordFileSuffix, GoogleSuggestionPrefix + name + QStringLiteral(".txt"),
+                      BingSuggestionPrefix + name + QStringLiteral(".txt"),
+                      SuggestionWorkbookPrefix + name + QStringLiteral(".xlsx")};
+    // The result grid's exports.
+    for (const char* extension : {".csv", ".html", ".xlsx"})
+        files.append(name + QLatin1StringView(extension));
+    for (const char* extension : {".png", ".svg", ".csv", ".xlsx"})
+        files.append(OverviewPrefix + name + QLatin1StringView(extension));
+    return files;
+}
+
 const QStringList& DefaultQuestionWords()
 {
     static const QStringList words = fromUtf16(

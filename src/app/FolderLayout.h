@@ -11,6 +11,9 @@ inline const QString ProjectListFile = QStringLiteral("projekte.txt"); // in the
 inline const QString KeywordFileSuffix = QStringLiteral(".keys");
 inline const QString GoogleSuggestionPrefix = QStringLiteral("vorschlaege_google_");
 inline const QString BingSuggestionPrefix = QStringLiteral("vorschlaege_bing_");
+// The suggestion list's workbook and the overview's exports: prefix, project, type.
+inline const QString SuggestionWorkbookPrefix = QStringLiteral("vorschlaege_");
+inline const QString OverviewPrefix = QStringLiteral("uebersicht_");
 inline const QString QuestionWordFile = QStringLiteral("fragen.txt");
 inline const QString CityFile = QStringLiteral("staedte.txt");
 inline const QString PrepositionFile = QStringLiteral("praepositionen.txt");
@@ -18,6 +21,10 @@ inline const QString ComparisonFile = QStringLiteral("vergleiche.txt");
 // The user's choices of "Einstellungen", beside the projects folder.
 inline const QString SettingsFile = QStringLiteral("tarnel.ini");
 inline const QString TemporaryFeedFile = QStringLiteral("temp.adpheadlines.xml");
+
+// Every file the program writes for project `name` into the projects folder, relative
+// to it: the keyword file, the suggestion files and the exports.
+QStringList ProjectFiles(const QString& name);
 
 // Written to the question-word file when it is missing at start, in this order.
 const QStringList& DefaultQuestionWords();

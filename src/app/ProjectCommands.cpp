@@ -4,10 +4,13 @@
 #include "app/StatusText.h"
 #include "lists/ComboItemList.h"
 #include "lists/TextBoxList.h"
+#include "platform/AppError.h"
 #include "platform/FileSystem.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace tarnel {
 
@@ -18,12 +21,33 @@ QString KeywordFile(const TForm1& form)
     return form.ProjectsDir() + form.Projekte.editText() + layout::KeywordFileSuffix;
 }
 
+// A project name becomes part of file names in the projects folder, so one that leads
+// out of it (an absolute path, a ".." part) or holds a control character is refused
+// before anything is written or deleted. A name leading into a folder below is fine.
+void CheckProjectName(const QString& name)
+{
+    const bool outside = name.startsWith(u'/') || name.split(u'/').contains(QStringLiteral(".."));
+    const bool control
+        = std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    if (outside || control)
+        throw AppError(QStringLiteral("Ungültiger Projektname: ") + name);
+}
+
 } // namespace
 
 // "Speichern": records the project name and writes the keyword list under it. The name
-// is used exactly as typed, so it may be empty or lead into a folder below.
+// is used exactly as typed, so it may be empty or lead into a folder below. The keyword
+// file of a project not loaded or saved in this run is replaced only after a question.
 void TForm1::Button2Click()
 {
+    const QString name = Projekte.editText();
+    CheckProjectName(name);
+    // Another project of that name is not replaced without a question.
+    const QString keywordFile = KeywordFile(*this);
+    if (!projectsOfThisRun_.contains(name) && IsExistingFile(keywordFile)
+        && Ask(QStringLiteral("Das Projekt ") + name + QStringLiteral(" gibt es schon. Überschreiben?")) != Answer::Yes)
+        return;
+
     Lines(Memo3).Clear();
     Memo3.setScrollBars(TextBoxModel::ScrollBars::Both);
     if (!QFileInfo::exists(AppDir + layout::ProjectsFolder))
@@ -36,8 +60,9 @@ void TForm1::Button2Click()
     projects.EndUpdate();
     projects.SaveToFile(ProjectsDir() + layout::ProjectListFile);
 
-    const QString keywordFile = KeywordFile(*this);
     Lines(Memo1).SaveToFile(keywordFile);
+    projectsOfThisRun_.insert(name);
+    keywordsAsStored_ = Memo1.text();
     ShowDone(QStringLiteral("Gespeichert"), keywordFile, Memo1.lineCount());
 }
 
@@ -51,6 +76,8 @@ void TForm1::Button3Click()
         return;
     }
     Lines(Memo1).LoadFromFile(file);
+    projectsOfThisRun_.insert(Projekte.editText());
+    keywordsAsStored_ = Memo1.text();
     ShowDone(QStringLiteral("Geladen"), file, Memo1.lineCount());
 }
 
@@ -60,6 +87,41 @@ void TForm1::Button4Click()
     Lines(Memo1).Clear();
     Lines(Memo2).Clear();
     StatusBar1.setText(QStringLiteral("Gelöscht: Keywords und Arbeitsliste (Strg+Z in der Liste holt sie zurück)"));
+}
+
+// "Projekt löschen …": after a question, deletes the project's files in the projects
+// folder and its line of the project list. The lists in the window stay as they are.
+void TForm1::ProjektLoeschen1Click()
+{
+    const QString name = Projekte.editText();
+    CheckProjectName(name);
+    QStringList existing;
+    for (const QString& file : layout::ProjectFiles(name)) {
+        if (IsExistingFile(ProjectsDir() + file))
+            existing.append(ProjectsDir() + file);
+    }
+    const bool listed = Projekte.items().contains(name);
+    if (existing.isEmpty() && !listed) {
+        StatusBar1.setText(QStringLiteral("Nicht gefunden: ") + ShownPath(KeywordFile(*this), AppDir));
+        return;
+    }
+    if (Ask(QStringLiteral("Projekt ") + name + QStringLiteral(" mit seinen Dateien löschen?")) != Answer::Yes)
+        return;
+
+    if (listed) {
+        ComboItemList projects = Items(Projekte);
+        for (qsizetype i = projects.Count() - 1; i >= 0; --i) {
+            if (projects.Line(i) == name)
+                projects.Delete(i);
+        }
+        projects.SaveToFile(ProjectsDir() + layout::ProjectListFile);
+    }
+    for (const QString& file : existing)
+        RemoveFile(file);
+    projectsOfThisRun_.remove(name);
+    const QString files = existing.size() == 1 ? QStringLiteral("1 Datei")
+                                               : QString::number(existing.size()) + QStringLiteral(" Dateien");
+    StatusBar1.setText(QStringLiteral("Gelöscht: Projekt ") + name + QStringLiteral(" (") + files + u')');
 }
 
 } // namespace tarnel

@@ -15,6 +15,7 @@ namespace {
 QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString& filePrefix)
 {
     TextBoxList keywords = Lines(form.Memo1);
+    const bool noKeywords = keywords.Count() == 0;
     FailureTally requests;
     const SuggestionLists lists { keywords, form.Memo2, form.Memo4 };
     const qsizetype found = HarvestSuggestions(
@@ -30,6 +31,12 @@ QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString&
     const bool nothingCame = requests.requests() > 0 && requests.failures() == requests.requests() && found == 0;
     if (nothingCame && IsExistingFile(filePath))
         return message + QStringLiteral(" Die bisherige Datei %1 wurde behalten.").arg(fileName);
+    // An empty keyword list asks nothing, so an earlier harvest's file stays too.
+    if (noKeywords) {
+        form.StatusBar1.setText(QStringLiteral("Die Keyword-Liste ist leer."));
+        if (IsExistingFile(filePath))
+            return message;
+    }
     Lines(form.Memo4).SaveToFile(filePath);
     return message;
 }

@@ -62,6 +62,7 @@ TForm1::TForm1(Settings settings, FormHost host)
     // The lists' start texts are no user's change.
     for (TextBoxModel* box : {&Memo1, &Memo2, &Memo3, &Memo4})
         box->clearUndo();
+    keywordsAsStored_ = Memo1.text();
     rss_reader = std::make_unique<Trss_reader>(
         Trss_reader::MainWindowTargets{StringGrid1, Memo2, ScreenCursor, AppDir}, settings_);
     setWorkProgress(noProgress_);
@@ -101,6 +102,18 @@ void TForm1::showError(const QString& message)
     // An earlier success must not seem to be this action's.
     StatusBar1.setText(QString());
     host_.errorBox.showError(ErrorBoxTitle(host_.executableFileName), ErrorBoxText(message));
+}
+
+Answer TForm1::Ask(const QString& text, bool withCancel)
+{
+    return host_.questions.ask(ErrorBoxTitle(host_.executableFileName), text, withCancel);
+}
+
+bool TForm1::MayReplace(const QString& file)
+{
+    return !IsExistingFile(file)
+        || Ask(QStringLiteral("Die Datei ") + ShownPath(file, AppDir) + QStringLiteral(" existiert bereits. Ersetzen?"))
+        == Answer::Yes;
 }
 
 void TForm1::Check(RadioButtonModel& source)
@@ -189,8 +202,25 @@ void TForm1::KillDuplicates(TextList& s)
 
 void TForm1::Beenden1Click()
 {
+    if (!CloseQuery())
+        return;
     if (host_.terminate)
         host_.terminate();
+}
+
+bool TForm1::CloseQuery()
+{
+    if (!KeywordsChanged())
+        return true;
+    const Answer answer
+        = Ask(QStringLiteral("Änderungen am Projekt ") + Projekte.editText() + QStringLiteral(" speichern?"), true);
+    if (answer == Answer::Cancel)
+        return false;
+    // A save that fails throws past the end; one the user refuses leaves the list
+    // changed: either way the program stays open, so nothing is lost.
+    if (answer == Answer::Yes)
+        Button2Click();
+    return answer == Answer::No || !KeywordsChanged();
 }
 
 void TForm1::bertrag1Click()

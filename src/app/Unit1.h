@@ -14,6 +14,7 @@
 #include "overview/OverviewPicture.h"
 #include "platform/Settings.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -25,6 +26,8 @@ namespace tarnel {
 struct FormHost {
     ErrorBox& errorBox;
     SaveDialogHost& saveDialog;
+    // Asks before a file is replaced or deleted, or the changed keyword list is dropped.
+    QuestionBox& questions;
     const TextMeasurer& textMeasurer;
     // The program folder, with its trailing separator (see ResolveAppDir).
     QString appDir;
@@ -84,6 +87,8 @@ public:
     MenuItemModel MainMenu1;
     MenuItemModel Programm1{QStringLiteral("Programm")};
     MenuItemModel Beenden1{QStringLiteral("Beenden")};
+    // Deletes the chosen project's keyword file, suggestion files, exports and list entry.
+    MenuItemModel ProjektLoeschen1{QStringLiteral("Projekt löschen …")};
     MenuItemModel Ergebnisse1{QStringLiteral("Ergebnisse")};
     MenuItemModel Speichernunter1{QStringLiteral("Speichern unter ... ")};
     SaveDialogModel SaveTextFileDialog1;
@@ -143,6 +148,12 @@ public:
     void gutefrageClick();
     void bertrag1Click();
     void Beenden1Click();
+    void ProjektLoeschen1Click();
+    // Whether the program may end: asks "Änderungen am Projekt NAME speichern?" when
+    // the keyword list changed since it was last loaded or saved, and saves on "Ja".
+    // False when the user cancels or refuses the save; an AppError when the save fails.
+    // The window's close button and "Beenden" ask it, inside Run().
+    bool CloseQuery();
     void Speichernunter1Click();
     void CSV1Click();
     void XLS1Click();
@@ -191,6 +202,14 @@ public:
 
 private:
     void showError(const QString& message);
+    // A question box titled like the error box.
+    Answer Ask(const QString& text, bool withCancel = false);
+    // Whether a file chosen in a save dialog may be written: a new one may; an existing
+    // one only when the user answers "Ja" to "Die Datei NAME existiert bereits. Ersetzen?".
+    bool MayReplace(const QString& file);
+    // Whether the keyword list differs from what was last loaded or saved (or, before
+    // either, what the start put there).
+    bool KeywordsChanged() const { return Memo1.text() != keywordsAsStored_; }
     // Tells in the status bar that `done` happened to `file`, which holds `lines` lines.
     void ShowDone(const QString& done, const QString& file, qsizetype lines);
     // The two jobs of "Fragen" and "Städte": multiplying the keyword list with a word
@@ -215,6 +234,10 @@ private:
     Settings settings_;
     UserSettings userSettings_; // the choices of "Einstellungen"
     FormHost host_;
+    // The projects loaded or saved in this run: saving under one of these names replaces
+    // its file without a question, any other project's file only after one.
+    QSet<QString> projectsOfThisRun_;
+    QString keywordsAsStored_; // the keyword list as last loaded or saved
     NoWorkProgress noProgress_;
     const OverviewPictureWriter* pictureWriter_ = nullptr;
     WorkProgress* progress_ = &noProgress_;

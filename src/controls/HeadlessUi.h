@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tarnel {
@@ -65,6 +66,31 @@ private:
         std::optional<QString> encoding;
     };
     std::deque<Answer> answers_;
+};
+
+// Answers questions from a queue. A question with no answer queued is answered "Nein",
+// or "Abbrechen" where offered, so that nothing is replaced or lost by accident.
+class ScriptedQuestions final : public QuestionBox {
+public:
+    void queue(Answer answer) { answers_.push_back(answer); }
+
+    Answer ask(const QString&, const QString& text, bool withCancel) override
+    {
+        asked_.push_back(text);
+        if (answers_.empty())
+            return withCancel ? Answer::Cancel : Answer::No;
+        const Answer answer = answers_.front();
+        answers_.pop_front();
+        // A box without "Abbrechen" cannot be answered with it; closing it says "Nein".
+        return answer == Answer::Cancel && !withCancel ? Answer::No : answer;
+    }
+
+    // The questions asked since the last call, which are then forgotten.
+    std::vector<QString> takeAsked() { return std::exchange(asked_, {}); }
+
+private:
+    std::deque<Answer> answers_;
+    std::vector<QString> asked_;
 };
 
 // Records the steps of the last run and cancels, when armed, before step index

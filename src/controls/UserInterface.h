@@ -36,6 +36,17 @@ public:
     virtual bool execute(SaveDialogModel& dialog) = 0;
 };
 
+// The button that ends a question box.
+enum class Answer { Yes, No, Cancel };
+
+class QuestionBox {
+public:
+    virtual ~QuestionBox() = default;
+    // A modal question with "Ja" and "Nein", and "Abbrechen" when `withCancel`; returns
+    // the button pressed. Closing the box is "Abbrechen" where offered, else "Nein".
+    virtual Answer ask(const QString& title, const QString& text, bool withCancel) = 0;
+};
+
 class TextMeasurer {
 public:
     virtual ~TextMeasurer() = default;

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -274,6 +275,16 @@ void MainWindow::openSettings()
     form_.Run([this, &chosen] { form_.StoreUserSettings(chosen); });
 }
 
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    bool mayClose = false;
+    form_.Run([this, &mayClose] { mayClose = form_.CloseQuery(); });
+    if (mayClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
 void MainWindow::buildMenus()
 {
     auto submenu = [this](QWidget* parent, const CaptionedModel& model, const char* name, qsizetype letter = 0) {
@@ -287,6 +298,8 @@ void MainWindow::buildMenus()
     };
     QMenu* program = submenu(menuBar(), form_.Programm1, "Programm1");
     menuBar()->addMenu(program);
+    addMenuAction(*program, form_.ProjektLoeschen1, "ProjektLoeschen1", &TForm1::ProjektLoeschen1Click);
+    program->addSeparator();
     addMenuAction(*program, form_.Beenden1, "Beenden1", &TForm1::Beenden1Click, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* results = submenu(menuBar(), form_.Ergebnisse1, "Ergebnisse1");

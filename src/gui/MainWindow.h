@@ -10,6 +10,7 @@
 #include <vector>
 
 class QAction;
+class QCloseEvent;
 class QMenu;
 class QTabWidget;
 
@@ -32,6 +33,10 @@ public:
 
     explicit MainWindow(TForm1& form, QWidget* parent = nullptr);
     ~MainWindow() override;
+
+protected:
+    // The close button asks before a changed keyword list is dropped.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildSources(QWidget& page);

@@ -24,11 +24,12 @@ Program::Program()
 
     const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     form_ = std::make_unique<TForm1>(
-        Settings{}, FormHost{errorBox_, saveDialog_, measurer_, ResolveAppDir(QCoreApplication::applicationDirPath()),
+        Settings{}, FormHost{errorBox_, saveDialog_, questions_, measurer_, ResolveAppDir(QCoreApplication::applicationDirPath()),
                              executable, [] { QCoreApplication::quit(); }});
     window_ = std::make_unique<MainWindow>(*form_);
     errorBox_.setParentWindow(window_.get());
     saveDialog_.setParentWindow(window_.get());
+    questions_.setParentWindow(window_.get());
     progress_.setWindow(window_.get());
     form_->setWorkProgress(progress_);
     form_->setPictureWriter(pictures_);

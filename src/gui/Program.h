@@ -2,6 +2,7 @@
 
 #include "gui/GridTextMeasurer.h"
 #include "gui/QtErrorBox.h"
+#include "gui/QtQuestionBox.h"
 #include "gui/QtSaveDialog.h"
 #include "gui/QtWorkProgress.h"
 #include "picture/WheelPictureWriter.h"
@@ -32,6 +33,7 @@ private:
     QTranslator dialogTexts_;
     QtErrorBox errorBox_;
     QtSaveDialog saveDialog_;
+    QtQuestionBox questions_; // asks before replacing or deleting the user's work
     GridTextMeasurer measurer_;
     QtWorkProgress progress_;
     WheelPictureWriter pictures_; // draws the overview's PNG and SVG files

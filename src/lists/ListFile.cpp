@@ -36,21 +36,6 @@ QString decodeUtf8(QByteArrayView bytes)
     return decoder.hasError() ? QString() : text;
 }
 
-// The forms the UTF-7 signature (an encoded U+FEFF) takes, depending on what the
-// writer put into the same base64 run behind it.
-bool startsWithUtf7Signature(QByteArrayView bytes)
-{
-    return bytes.size() >= 4 && bytes.startsWith("+/v") && QByteArrayView("89+/").contains(bytes[3]);
-}
-
-QString decodeUtf7(QByteArrayView bytes)
-{
-    std::optional<QString> text = DecodeUtf7(bytes);
-    if (!text || !text->startsWith(QChar(0xFEFF)))
-        return QString();
-    return text->sliced(1);
-}
-
 template <bool BigEndian> QByteArray encodeUtf16(QStringView text)
 {
     QByteArray bytes(2 + text.size() * 2, Qt::Uninitialized);
@@ -74,8 +59,6 @@ QString DecodeListFile(const QByteArray& bytes)
         return decodeUtf16<true>(view.sliced(2));
     if (view.startsWith("\xEF\xBB\xBF"))
         return decodeUtf8(view.sliced(3));
-    if (startsWithUtf7Signature(view))
-        return decodeUtf7(view);
     return DecodeWindows1252(view);
 }
 

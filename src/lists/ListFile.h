@@ -18,15 +18,16 @@ enum class ListFileEncoding {
 
 // Reads a list file whole and decodes it: a byte-order mark selects UTF-16 LE (FF FE),
 // UTF-16 BE (FE FF) or UTF-8 (EF BB BF; strict, so invalid UTF-8 gives an empty text);
-// the UTF-7 signature ("+/v" and one of "89+/") selects UTF-7, equally strict; without
-// any every byte is a Windows-1252 character. The mark is not part of the text; a NUL
-// is kept here and ends the text when a list takes it.
+// without one every byte is a Windows-1252 character, so a file that begins with "+/v8"
+// is plain text, whatever a UTF-7 writer would have meant by it. The mark is not part
+// of the text; a NUL is kept here and ends the text when a list takes it.
 // Throws AppError "Datei %s kann nicht geöffnet werden. %s".
 QString ReadListFile(const QString& fileName);
 QString DecodeListFile(const QByteArray& bytes);
 
-// The bytes of a list file holding the text, mark included. Every encoding but Ascii
-// reads back to the same text; Ansi gives the text with its substitutes.
+// The bytes of a list file holding the text, mark included. The encodings with a
+// byte-order mark read back to the same text; Ansi gives the text with its substitutes;
+// Ascii and Utf7 (for other programs) read back as the code page holds their bytes.
 QByteArray EncodeListFile(const QString& text, ListFileEncoding encoding);
 
 // Writes the text (in Windows-1252 with best-fit substitutes, without a mark, unless

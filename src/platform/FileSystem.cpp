@@ -296,6 +296,14 @@ void KeepRunningPastFileSizeLimit()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+void RemoveFile(const QString& fileName)
+{
+    if (::unlink(QFile::encodeName(fileName).constData()) == 0 || errno == ENOENT)
+        return;
+    const QString reason = OsReasonText(errno);
+    throw AppError(QStringLiteral("Datei \"%1\" kann nicht gelöscht werden. %2").arg(FullPath(fileName), reason));
+}
+
 AppError CannotCreateFile(const QString& fileName, const QString& reason)
 {
     // One arg() call: a "%1" in the file name stays as it is.

@@ -34,6 +34,10 @@ AppError CannotCreateFile(const QString& fileName, const QString& reason);
 // written into the target in place, as the only way to save there.
 void ReplaceFileContent(const QString& fileName, QByteArrayView bytes);
 
+// Removes the file; one that is already gone is no error. Throws AppError
+// "Datei "%1" kann nicht gelöscht werden. %2" (full path, reason).
+void RemoveFile(const QString& fileName);
+
 // Whether the name leads to a regular file (through symbolic links): where the program
 // acts only "when the file exists", a folder or a device of that name counts as missing.
 bool IsExistingFile(const QString& fileName);

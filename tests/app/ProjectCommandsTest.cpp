@@ -201,5 +201,109 @@ TEST_F(ProjectCommandsTest, LoeschenThenLadenBringsTheSavedKeywordsBack)
     EXPECT_TRUE(form.Memo2.text().isEmpty());
 }
 
+
+// "Speichern" replaces the keyword file of a project loaded or saved in this run without
+// a question; another project's file only after "Ja".
+TEST_F(ProjectCommandsTest, SpeichernAsksBeforeReplacingAnotherProject)
+{
+    f.folder.write(u"projekte/kunde.keys"_s, "alt");
+    f.folder.write(u"projekte/projekte.txt"_s, "kunde\r\n");
+    TForm1& form = start();
+
+    // Picked from the list, not loaded: "Nein" (also the answer when none is given)
+    // writes nothing at all.
+    save(u"kunde"_s);
+    EXPECT_EQ(f.questions.takeAsked(), std::vector<QString>{u"Das Projekt kunde gibt es schon. Überschreiben?"_s});
+    EXPECT_EQ(f.folder.read(u"projekte/kunde.keys"_s), "alt");
+    EXPECT_EQ(projectListFile(), "kunde\r\n");
+    EXPECT_TRUE(form.StatusBar1.text().isEmpty());
+
+    f.questions.queue(Answer::Yes);
+    save(u"kunde"_s);
+    EXPECT_EQ(f.folder.read(u"projekte/kunde.keys"_s), "kaffee\r\ntee");
+
+    // Saved in this run now, and a new project: no question.
+    form.Memo1.setText(u"neu"_s);
+    save(u"kunde"_s);
+    save(u"garten"_s);
+    EXPECT_TRUE(f.questions.takeAsked().size() == 1u); // the one answered "Ja" above
+    EXPECT_EQ(f.folder.read(u"projekte/kunde.keys"_s), "neu");
+
+    // A loaded project is this run's too.
+    f.folder.write(u"projekte/tee.keys"_s, "gruen");
+    form.Projekte.setEditText(u"tee"_s);
+    form.Run(&TForm1::Button3Click);
+    form.Memo1.setText(u"schwarz"_s);
+    save(u"tee"_s);
+    EXPECT_TRUE(f.questions.takeAsked().empty());
+    EXPECT_EQ(f.folder.read(u"projekte/tee.keys"_s), "schwarz");
+}
+
+// A name that leads out of the projects folder or holds a control character is refused
+// before anything is written; subfolders and the empty name stay allowed.
+TEST_F(ProjectCommandsTest, ANameOutsideTheProjectsFolderIsRefused)
+{
+    TForm1& form = start();
+    const QString outside = f.folder.file(u"draussen"_s);
+    for (const QString& name : QStringList{outside, u"../draussen"_s, u"a/../../draussen"_s, u"../"_s, u"zeile\neins"_s,
+             u"tab\tname"_s, QString(u"nul"_s + QChar(0) + u"x"_s), u"del\u007f"_s}) {
+        save(name);
+        ASSERT_EQ(f.errors.shown().size(), 1u) << name.toStdString();
+        EXPECT_EQ(f.errors.takeShown()[0].text, u"Ungültiger Projektname: "_s + name + u'.');
+    }
+    EXPECT_FALSE(f.folder.exists(u"draussen.keys"_s));
+    EXPECT_FALSE(f.folder.exists(u"projekte/projekte.txt"_s));
+    EXPECT_TRUE(form.Projekte.items().isEmpty());
+
+    f.folder.write(u"projekte/kunde/platzhalter"_s, QByteArray());
+    for (const QString& name : {u"kunde/2024"_s, QString(), u"a..b"_s, u"..."_s})
+        save(name);
+    EXPECT_TRUE(f.errors.shown().empty());
+    EXPECT_TRUE(f.folder.exists(u"projekte/kunde/2024.keys"_s));
+    EXPECT_TRUE(f.folder.exists(u"projekte/a..b.keys"_s));
+}
+
+// "Projekt löschen …" removes exactly the project's own files and list line, after "Ja".
+TEST_F(ProjectCommandsTest, ProjektLoeschenRemovesTheProjectsFilesAfterAQuestion)
+{
+    const QStringList own{u"kunde.keys"_s, u"vorschlaege_google_kunde.txt"_s, u"vorschlaege_bing_kunde.txt"_s,
+        u"vorschlaege_kunde.xlsx"_s, u"kunde.csv"_s, u"kunde.html"_s, u"kunde.xlsx"_s, u"uebersicht_kunde.png"_s,
+        u"uebersicht_kunde.svg"_s, u"uebersicht_kunde.csv"_s, u"uebersicht_kunde.xlsx"_s};
+    const QStringList others{u"kunde2.keys"_s, u"vorschlaege_google_kunde2.txt"_s, u"kunde.txt"_s, u"garten.csv"_s};
+    for (const QString& file : own + others)
+        f.folder.write(u"projekte/"_s + file, "x");
+    f.folder.write(u"projekte/projekte.txt"_s, "garten\r\nkunde\r\nkunde2\r\n");
+    TForm1& form = start();
+    form.Projekte.setEditText(u"kunde"_s);
+
+    form.Run(&TForm1::ProjektLoeschen1Click);
+    EXPECT_EQ(f.questions.takeAsked(), std::vector<QString>{u"Projekt kunde mit seinen Dateien löschen?"_s});
+    for (const QString& file : own)
+        EXPECT_TRUE(f.folder.exists(u"projekte/"_s + file)) << file.toStdString();
+
+    f.questions.queue(Answer::Yes);
+    form.Run(&TForm1::ProjektLoeschen1Click);
+    EXPECT_EQ(f.questions.takeAsked().size(), 1u);
+    EXPECT_TRUE(f.errors.shown().empty());
+    for (const QString& file : own)
+        EXPECT_FALSE(f.folder.exists(u"projekte/"_s + file)) << file.toStdString();
+    for (const QString& file : others)
+        EXPECT_TRUE(f.folder.exists(u"projekte/"_s + file)) << file.toStdString();
+    EXPECT_EQ(projectListFile(), "garten\r\nkunde2\r\n");
+    EXPECT_EQ(form.Projekte.items(), (QStringList{u"garten"_s, u"kunde2"_s}));
+    EXPECT_EQ(form.StatusBar1.text(), u"Gelöscht: Projekt kunde (11 Dateien)"_s);
+    EXPECT_EQ(form.Memo1.text(), u"kaffee\r\ntee"_s);
+
+    // Nothing left of it: nothing to ask.
+    form.Run(&TForm1::ProjektLoeschen1Click);
+    EXPECT_TRUE(f.questions.takeAsked().empty());
+    EXPECT_EQ(form.StatusBar1.text(), u"Nicht gefunden: projekte/kunde.keys"_s);
+
+    form.Projekte.setEditText(u"../garten"_s);
+    form.Run(&TForm1::ProjektLoeschen1Click);
+    ASSERT_EQ(f.errors.shown().size(), 1u);
+    EXPECT_EQ(f.errors.shown()[0].text, u"Ungültiger Projektname: ../garten."_s);
+}
+
 } // namespace
 } // namespace tarnel::test

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace tarnel::test {
 namespace {
 
@@ -67,14 +70,65 @@ TEST(Uebertrag, CopiesTheSuggestionsIntoTheKeywordList)
     }
 }
 
-TEST(Beenden, EndsTheRunWithoutSaving)
+TEST(Beenden, EndsTheRunAtOnceWhenTheKeywordsAreAsStored)
 {
     FormFixture f;
     TForm1& form = f.start();
-    form.Memo1.setText(QStringLiteral("ungespeichert"));
+    form.Memo1.setText(QStringLiteral("geladen"));
+    form.Run(&TForm1::Button2Click);
     form.Run(&TForm1::Beenden1Click);
     EXPECT_TRUE(f.terminated);
-    EXPECT_FALSE(f.folder.exists(QStringLiteral("projekte/Projekte.keys")));
+    EXPECT_TRUE(f.questions.takeAsked().empty());
+}
+
+// A changed keyword list is asked about; "Abbrechen" (also when nobody answers) keeps
+// the program running, "Nein" ends it without saving, "Ja" saves and ends it.
+TEST(Beenden, AChangedKeywordListIsAskedAbout)
+{
+    const struct {
+        std::optional<Answer> answer;
+        bool ends;
+        bool saved;
+    } cases[] = {
+        { std::nullopt, false, false },
+        { Answer::Cancel, false, false },
+        { Answer::No, true, false },
+        { Answer::Yes, true, true },
+    };
+    for (const auto& c : cases) {
+        FormFixture f;
+        TForm1& form = f.start();
+        form.Memo1.setText(QStringLiteral("ungespeichert"));
+        if (c.answer)
+            f.questions.queue(*c.answer);
+        form.Run(&TForm1::Beenden1Click);
+        EXPECT_EQ(f.questions.takeAsked(), std::vector<QString>{QStringLiteral("Änderungen am Projekt Projekte speichern?")});
+        EXPECT_EQ(f.terminated, c.ends);
+        EXPECT_EQ(f.folder.exists(QStringLiteral("projekte/Projekte.keys")), c.saved);
+    }
+}
+
+// "Ja" to saving ends the program only when the save happened: a refused replacement
+// or a failed write keeps it open, with the list as it was.
+TEST(Beenden, ASaveThatDoesNotHappenKeepsTheProgramOpen)
+{
+    FormFixture f;
+    f.folder.write(QStringLiteral("projekte/kunde.keys"), "alt");
+    TForm1& form = f.start();
+    form.Projekte.setEditText(QStringLiteral("kunde"));
+    form.Memo1.setText(QStringLiteral("neu"));
+    f.questions.queue(Answer::Yes); // save the changes ...
+    f.questions.queue(Answer::No); // ... but not over the other project "kunde"
+    form.Run(&TForm1::Beenden1Click);
+    EXPECT_FALSE(f.terminated);
+    EXPECT_EQ(f.folder.read(QStringLiteral("projekte/kunde.keys")), "alt");
+
+    form.Projekte.setEditText(QStringLiteral("fehlt/kunde"));
+    f.questions.queue(Answer::Yes);
+    form.Run(&TForm1::Beenden1Click);
+    EXPECT_FALSE(f.terminated);
+    EXPECT_EQ(f.errors.shown().size(), 1u);
+    EXPECT_EQ(form.Memo1.text(), QStringLiteral("neu"));
 }
 
 TEST(ErrorBox, TextGetsAFullStopOnlyAfterCharactersAboveIt)

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace tarnel::test {
@@ -46,7 +48,8 @@ TEST_P(SaveAsEncoding, WritesTheChosenEncoding)
     EXPECT_TRUE(f.errors.shown().empty());
     EXPECT_EQ(f.folder.read(QStringLiteral("liste")), GetParam().bytes);
     EXPECT_EQ(form.SaveTextFileDialog1.encodings.at(form.SaveTextFileDialog1.encodingIndex), u16(GetParam().name));
-    const bool lossless = form.SaveTextFileDialog1.encodingIndex >= 2;
+    // The encodings with a byte-order mark read back whole; UTF-7 is for other programs.
+    const bool lossless = form.SaveTextFileDialog1.encodingIndex >= 2 && form.SaveTextFileDialog1.encodingIndex <= 4;
     if (lossless) {
         Lines(form.Memo1).LoadFromFile(target);
         EXPECT_EQ(form.Memo1.text(), u16(SavedText));
@@ -100,10 +103,28 @@ TEST_F(SaveAs, EmptyListReplacesAnExistingFileWithZeroBytes)
     f.folder.write(QStringLiteral("ohne_endung"), "alter Inhalt\r\n");
     Lines(form.Memo4).Clear();
     f.saveDialog.answerOk(f.folder.file(QStringLiteral("ohne_endung")));
+    f.questions.queue(Answer::Yes);
     form.Run(&TForm1::Speichernunter1Click);
 
     EXPECT_EQ(f.folder.read(QStringLiteral("ohne_endung")), QByteArray());
     EXPECT_FALSE(f.folder.exists(QStringLiteral("ohne_endung.txt")));
+}
+
+// An existing file is replaced only after "Ja"; "Nein" writes nothing. The question
+// names the file as the status bar does.
+TEST_F(SaveAs, AnExistingFileIsReplacedOnlyAfterJa)
+{
+    f.folder.write(QStringLiteral("projekte/liste.txt"), "alt");
+    form.Memo4.setText(u16(u"neu"));
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        f.saveDialog.answerOk(f.folder.file(QStringLiteral("projekte/liste.txt")));
+        f.questions.queue(answer);
+        form.Run(&TForm1::Speichernunter1Click);
+        EXPECT_EQ(f.questions.takeAsked(),
+            std::vector<QString>{QStringLiteral("Die Datei projekte/liste.txt existiert bereits. Ersetzen?")});
+        EXPECT_EQ(f.folder.read(QStringLiteral("projekte/liste.txt")), answer == Answer::Yes ? "neu" : "alt");
+    }
+    EXPECT_EQ(form.StatusBar1.text(), QStringLiteral("Gespeichert: projekte/liste.txt (1 Zeile)"));
 }
 
 TEST_F(SaveAs, UncreatableFileShowsTheErrorAndKeepsTheList)

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTextBlock>
+#include <QTest>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -164,6 +165,36 @@ TEST(MainWindowBinding, MenuCommandRunsItsHandler)
     WindowFixture w;
     w.child<QAction>(QStringLiteral("Beenden1")).trigger();
     EXPECT_TRUE(w.fixture.terminated);
+}
+
+// The close button asks about a changed keyword list: "Abbrechen" keeps the window open.
+TEST(MainWindowBinding, CloseButtonAsksAboutAChangedKeywordList)
+{
+    WindowFixture w;
+    w.child<QPlainTextEdit>(QStringLiteral("Memo1")).setFocus();
+    QTest::keyClicks(&w.child<QPlainTextEdit>(QStringLiteral("Memo1")), QStringLiteral("neu"));
+    ProcessEvents();
+
+    EXPECT_FALSE(w.window().close());
+    EXPECT_TRUE(w.window().isVisible());
+    EXPECT_EQ(w.fixture.questions.takeAsked(),
+        std::vector<QString>{QStringLiteral("Änderungen am Projekt Projekte speichern?")});
+
+    w.fixture.questions.queue(Answer::No);
+    EXPECT_TRUE(w.window().close());
+    EXPECT_FALSE(w.window().isVisible());
+    EXPECT_FALSE(w.fixture.folder.exists(QStringLiteral("projekte/Projekte.keys")));
+}
+
+TEST(MainWindowBinding, ProjektLoeschenStandsInTheProgramMenuBeforeBeenden)
+{
+    WindowFixture w;
+    const QList<QAction*> items = w.child<QMenu>(QStringLiteral("Programm1")).actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0]->objectName(), QStringLiteral("ProjektLoeschen1"));
+    EXPECT_EQ(items[0]->text(), QStringLiteral("&Projekt löschen …"));
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ(items[2]->objectName(), QStringLiteral("Beenden1"));
 }
 
 TEST(MainWindowBinding, CaptionAndBusyCursorFollowTheModel)

@@ -130,7 +130,9 @@ TEST(MainWindowLayout, CaptionsTabsAndMenus)
     }
     // Each menu and item is reached with its first letter, unless another menu of the
     // bar already has it.
-    EXPECT_EQ(menuTexts, (QStringList{QStringLiteral("&Programm"), QStringLiteral("  &Beenden"),
+    // A separator shows as an empty text.
+    EXPECT_EQ(menuTexts, (QStringList{QStringLiteral("&Programm"), QStringLiteral("  &Projekt löschen …"),
+                                      QStringLiteral("  "), QStringLiteral("  &Beenden"),
                                       QStringLiteral("&Ergebnisse"), QStringLiteral("  &Speichern unter ... "),
                                       QStringLiteral("  &Excel-Datei (.xlsx)"), QStringLiteral("  &gutefrage.net"),
                                       QStringLiteral("    &CSV"), QStringLiteral("    &html"),

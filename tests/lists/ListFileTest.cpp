@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 #include "support/ChildProcess.h"
 #include "support/TestFolder.h"
+#include "text/Utf7.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -335,8 +337,9 @@ TEST(SaveListFile, EachEncodingWritesItsBytesAndReadsBack)
         { ListFileEncoding::Utf16Be,
             QByteArray("\xFE\xFF\x00\xE4\x00+\x20\xAC\x01\x41\xD8\x3D\xDE\x00\x00\r\x00\n", 18), text },
         { ListFileEncoding::Utf8, QByteArray("\xEF\xBB\xBF\xC3\xA4+\xE2\x82\xAC\xC5\x81\xF0\x9F\x98\x80\r\n"), text },
-        // One base64 run from the signature to the line break, closed with "-".
-        { ListFileEncoding::Utf7, QByteArray("+/v8A5AArIKwBQdg93gA-\r\n"), text },
+        // One base64 run from the signature to the line break, closed with "-"; without a
+        // byte-order mark the reading takes it as plain text.
+        { ListFileEncoding::Utf7, QByteArray("+/v8A5AArIKwBQdg93gA-\r\n"), u"+/v8A5AArIKwBQdg93gA-\r\n"_s },
     };
     TestFolder folder;
     for (const auto& c : cases) {
@@ -354,9 +357,11 @@ TEST(SaveListFile, UnicodeEncodingsKeepEveryCodeUnit)
     QString text;
     for (char32_t u = 1; u <= 0xFFFF; ++u)
         text.append(QChar(char16_t(u)));
-    for (const ListFileEncoding encoding :
-        { ListFileEncoding::Utf16Le, ListFileEncoding::Utf16Be, ListFileEncoding::Utf7 })
+    for (const ListFileEncoding encoding : { ListFileEncoding::Utf16Le, ListFileEncoding::Utf16Be })
         EXPECT_EQ(DecodeListFile(EncodeListFile(text, encoding)), text) << int(encoding);
+    // UTF-7 is written for other programs; what they read is the signature and the text.
+    const QByteArray utf7 = EncodeListFile(text, ListFileEncoding::Utf7);
+    EXPECT_EQ(DecodeUtf7(utf7), std::optional<QString>(QChar(0xFEFF) + text));
     // UTF-8 cannot hold a lone surrogate; it becomes "?" rather than spoiling the file.
     QString withoutSurrogates = text;
     withoutSurrogates.removeIf([](QChar c) { return c.isSurrogate(); });
@@ -384,24 +389,20 @@ TEST(SaveListFile, AsciiFoldsToPlainLettersAndQuestionMarks)
     }
 }
 
-// A file the user could have made elsewhere: any of the signature's four forms, and the
-// reading stays as strict as for UTF-8.
-TEST(LoadListFile, UtfSevenWithItsSignatureIsDecoded)
+// Only a byte-order mark selects an encoding. A plain list that happens to begin like
+// the UTF-7 signature, in any of its four forms, loads as the text it is.
+TEST(LoadListFile, OnlyAByteOrderMarkSelectsAnEncoding)
 {
     const struct {
         QByteArray bytes;
         QString text;
     } cases[] = {
-        { "+/v8-Hi Mom -+Jjo--!", u"Hi Mom -☺-!"_s },
-        { "+/v9l5Wcsip4-", u"日本語"_s },
-        { "+/v+sAA-", u"가"_s },
-        { "+/v/YPd4A", u"😀"_s },
-        { "+/v8-a+AOQ", u"aä"_s }, // a run may end with the file
-        { "+/v8-a\xE4", QString() }, // 8-bit byte: not UTF-7, nothing read
-        { "+/v8-a+AOR-", QString() }, // spare bits not zero
-        { "+/v8-a+!", QString() }, // "+" opens no run
-        { "+/v", u"+/v"_s }, // too short to be the signature
-        { "+/vX", u"+/vX"_s },
+        { "+/v8 kaffee", u"+/v8 kaffee"_s },
+        { "+/v9-kaffee", u"+/v9-kaffee"_s },
+        { "+/v+sAA-", u"+/v+sAA-"_s },
+        { "+/v/YPd4A\r\ntee", u"+/v/YPd4A\r\ntee"_s },
+        { "+/v8-a\xE4", u"+/v8-aä"_s },
+        { "\xEF\xBB\xBF+/v8-a", u"+/v8-a"_s },
     };
     for (const auto& c : cases)
         EXPECT_EQ(DecodeListFile(c.bytes), c.text) << c.bytes.toStdString();

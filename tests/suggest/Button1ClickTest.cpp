@@ -147,6 +147,19 @@ TEST_F(Button1ClickTest, EmptyKeywordListAndEmptyProjectNameWriteAnEmptyFile)
     EXPECT_TRUE(pagesSwitched());
 }
 
+// An empty keyword list sends nothing and keeps the suggestions of an earlier harvest.
+TEST_F(Button1ClickTest, EmptyKeywordListKeepsAnEarlierSuggestionFile)
+{
+    f.folder.write(u"projekte/vorschlaege_google_Projekte.txt"_s, "kaffee maschine\r\n");
+
+    harvest(QString());
+
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(f.folder.read(u"projekte/vorschlaege_google_Projekte.txt"_s), "kaffee maschine\r\n");
+    EXPECT_EQ(form().StatusBar1.text(), u"Die Keyword-Liste ist leer."_s);
+    EXPECT_TRUE(f.errors.shown().empty());
+}
+
 TEST_F(Button1ClickTest, UnwritableProjectsFolderShowsTheErrorAndKeepsTheResult)
 {
     ASSERT_TRUE(QDir(f.folder.file(u"projekte"_s)).removeRecursively());

@@ -20,6 +20,7 @@ public:
     TestFolder folder;
     RecordingErrorBox errors;
     ScriptedSaveDialog saveDialog;
+    ScriptedQuestions questions; // answers "Nein" (or "Abbrechen") unless told otherwise
     FixedWidthMeasurer measurer;
     Settings settings;
     bool terminated = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/UserInterface.h"
+
 #include <QString>
 
 #include <optional>
@@ -15,9 +17,11 @@ enum class Clickable {
     Button1, Button2, Button3, Button4, Button5, Button6, btnRefresh,
     Beenden1, bertrag1, Speichernunter1, CSV1, XLS1, GridXLSX1, XLSX1, berTarnel1,
     Alphabet1, Praepositionen1, Vergleiche1,
-    OverviewPNG1, OverviewSVG1, OverviewCSV1, OverviewXLSX1
+    OverviewPNG1, OverviewSVG1, OverviewCSV1, OverviewXLSX1, ProjektLoeschen1
 };
-enum class Printable { Caption, Text, Lines, Grid, ListView, State, Errors, Progress, Status, About, Settings, Overview };
+enum class Printable {
+    Caption, Text, Lines, Grid, ListView, State, Errors, Progress, Status, About, Settings, Overview, Questions
+};
 // The choices of "Einstellungen", in the order `print settings` lists them.
 enum class SettingName { GoogleLanguage, GoogleCountry, BingMarket, ParallelRequests, PauseMs, WaitWhenThrottled };
 
@@ -43,6 +47,12 @@ struct DialogSaveCommand {
     std::optional<QString> encoding;
 };
 struct DialogCancelCommand {};
+// Queues the answer to the next question box.
+struct AnswerCommand {
+    Answer answer;
+};
+// The window's close button: asks as the window does, and ends the run when it may.
+struct CloseCommand {};
 // Changes one choice of "Einstellungen" and stores them all, as the dialog's OK does.
 struct SettingCommand {
     SettingName name;
@@ -65,6 +75,7 @@ struct BadCommand {
 };
 
 using Command = std::variant<NoCommand, BadCommand, SetCommand, PickCommand, CheckCommand, ClickCommand,
-    UndoCommand, SettingCommand, DialogSaveCommand, DialogCancelCommand, PrintCommand, ProgressCommand, QuitCommand>;
+    UndoCommand, SettingCommand, DialogSaveCommand, DialogCancelCommand, AnswerCommand, CloseCommand, PrintCommand,
+    ProgressCommand, QuitCommand>;
 
 } // namespace tarnel::automation

@@ -35,7 +35,7 @@ constexpr std::array<std::pair<QStringView, Source>, 3> sources{{
     {u"gutefrage", Source::gutefrage},
 }};
 
-constexpr std::array<std::pair<QStringView, Clickable>, 22> clickables{{
+constexpr std::array<std::pair<QStringView, Clickable>, 23> clickables{{
     {u"Button1", Clickable::Button1},
     {u"Button2", Clickable::Button2},
     {u"Button3", Clickable::Button3},
@@ -58,6 +58,7 @@ constexpr std::array<std::pair<QStringView, Clickable>, 22> clickables{{
     {u"OverviewSVG1", Clickable::OverviewSVG1},
     {u"OverviewCSV1", Clickable::OverviewCSV1},
     {u"OverviewXLSX1", Clickable::OverviewXLSX1},
+    {u"ProjektLoeschen1", Clickable::ProjektLoeschen1},
 }};
 
 constexpr std::array<std::pair<QStringView, SettingName>, 6> settingNames{{
@@ -69,7 +70,7 @@ constexpr std::array<std::pair<QStringView, SettingName>, 6> settingNames{{
     {u"WaitWhenThrottled", SettingName::WaitWhenThrottled},
 }};
 
-constexpr std::array<std::pair<QStringView, Printable>, 12> printables { {
+constexpr std::array<std::pair<QStringView, Printable>, 13> printables { {
     { u"caption", Printable::Caption },
     { u"text", Printable::Text },
     { u"lines", Printable::Lines },
@@ -82,6 +83,7 @@ constexpr std::array<std::pair<QStringView, Printable>, 12> printables { {
     { u"about", Printable::About },
     { u"settings", Printable::Settings },
     { u"overview", Printable::Overview },
+    { u"questions", Printable::Questions },
 } };
 
 BadCommand bad(const QString& reason)
@@ -231,6 +233,20 @@ Command parseDialog(QStringView rest, const QStringList& encodings)
     return DialogSaveCommand{*path, encoding};
 }
 
+Command parseAnswer(QStringView rest)
+{
+    QList<QStringView> words;
+    if (const auto error = expectWords(u"answer", rest, 1, words))
+        return bad(*error);
+    if (words[0] == u"yes")
+        return AnswerCommand{Answer::Yes};
+    if (words[0] == u"no")
+        return AnswerCommand{Answer::No};
+    if (words[0] == u"cancel")
+        return AnswerCommand{Answer::Cancel};
+    return bad(QStringLiteral("answer: expected yes, no or cancel, not ") + quoted(words[0]));
+}
+
 Command parsePrint(QStringView rest)
 {
     const auto [name, arguments] = firstWord(rest);
@@ -296,6 +312,8 @@ Command ParseCommand(QStringView line, const QStringList& encodings)
         return parseUndo(rest);
     if (verb == u"dialog")
         return parseDialog(rest, encodings);
+    if (verb == u"answer")
+        return parseAnswer(rest);
     if (verb == u"print")
         return parsePrint(rest);
     if (verb == u"progress")
@@ -304,6 +322,11 @@ Command ParseCommand(QStringView line, const QStringList& encodings)
         if (line.size() > verb.size())
             return bad(QStringLiteral("quit: unexpected argument"));
         return QuitCommand{};
+    }
+    if (verb == u"close") {
+        if (line.size() > verb.size())
+            return bad(QStringLiteral("close: unexpected argument"));
+        return CloseCommand{};
     }
     return bad(QStringLiteral("unknown command ") + quoted(verb));
 }

@@ -106,6 +106,7 @@ CommandRunner::Reply CommandRunner::operator()(const ClickCommand& command)
         case Clickable::OverviewSVG1: return {form_.OverviewSVG1, &TForm1::OverviewSVG1Click};
         case Clickable::OverviewCSV1: return {form_.OverviewCSV1, &TForm1::OverviewCSV1Click};
         case Clickable::OverviewXLSX1: return {form_.OverviewXLSX1, &TForm1::OverviewXLSX1Click};
+        case Clickable::ProjektLoeschen1: return {form_.ProjektLoeschen1, &TForm1::ProjektLoeschen1Click};
         case Clickable::btnRefresh: break;
         }
         return {form_.rss_reader->btnRefresh, nullptr};
@@ -154,6 +155,19 @@ CommandRunner::Reply CommandRunner::operator()(const DialogCancelCommand&)
     return {};
 }
 
+CommandRunner::Reply CommandRunner::operator()(const AnswerCommand& command)
+{
+    questions_.queue(command.answer);
+    return {};
+}
+
+CommandRunner::Reply CommandRunner::operator()(const CloseCommand&)
+{
+    bool mayClose = false;
+    form_.Run([this, &mayClose] { mayClose = form_.CloseQuery(); });
+    return {{}, mayClose};
+}
+
 CommandRunner::Reply CommandRunner::operator()(const PrintCommand& command)
 {
     switch (command.what) {
@@ -172,6 +186,7 @@ CommandRunner::Reply CommandRunner::operator()(const PrintCommand& command)
     case Printable::Status: return {PrintStatus(form_.StatusBar1.text())};
     case Printable::About: return {PrintAbout(form_.AboutText)};
     case Printable::Settings: return {PrintSettings(form_.userSettings())};
+    case Printable::Questions: return {PrintQuestions(questions_.takeAsked())};
     case Printable::Overview:
         // The page groups the list when it is shown; a script sees it as shown now.
         form_.Run(&TForm1::RefreshOverview);

@@ -18,11 +18,12 @@ public:
         bool quit = false;
     };
 
-    CommandRunner(
-        TForm1& form, RecordingErrorBox& errors, ScriptedSaveDialog& saveDialog, RecordingWorkProgress& progress)
+    CommandRunner(TForm1& form, RecordingErrorBox& errors, ScriptedSaveDialog& saveDialog,
+        ScriptedQuestions& questions, RecordingWorkProgress& progress)
         : form_(form)
         , errors_(errors)
         , saveDialog_(saveDialog)
+        , questions_(questions)
         , progress_(progress)
     { }
 
@@ -39,6 +40,8 @@ private:
     Reply operator()(const SettingCommand& command);
     Reply operator()(const DialogSaveCommand& command);
     Reply operator()(const DialogCancelCommand& command);
+    Reply operator()(const AnswerCommand& command);
+    Reply operator()(const CloseCommand& command);
     Reply operator()(const PrintCommand& command);
     Reply operator()(const ProgressCommand& command);
     Reply operator()(const QuitCommand&) { return {{}, true}; }
@@ -49,6 +52,7 @@ private:
     TForm1& form_;
     RecordingErrorBox& errors_;
     ScriptedSaveDialog& saveDialog_;
+    ScriptedQuestions& questions_; // answered by `answer`, listed by `print questions`
     RecordingWorkProgress& progress_;
 };
 

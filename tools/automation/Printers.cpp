@@ -106,6 +106,14 @@ QString PrintErrors(const std::vector<RecordingErrorBox::Shown>& shown)
     return out;
 }
 
+QString PrintQuestions(const std::vector<QString>& asked)
+{
+    QString out = line(u"questions", number(static_cast<qsizetype>(asked.size())));
+    for (const QString& text : asked)
+        out += line(u"question", EscapeValue(text));
+    return out;
+}
+
 QString PrintProgress(const RecordingWorkProgress& progress)
 {
     const std::vector<RecordingWorkProgress::Step>& steps = progress.steps();

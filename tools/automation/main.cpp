@@ -63,19 +63,20 @@ int main(int argc, char* argv[])
 
     RecordingErrorBox errors;
     ScriptedSaveDialog saveDialog;
+    ScriptedQuestions questions; // answered by the script's `answer` lines
     FixedWidthMeasurer measurer;
     RecordingWorkProgress progress;
     const WheelPictureWriter pictures;
     bool terminated = false;
     TForm1 form(options.settings,
-                FormHost{errors, saveDialog, measurer, *appDir,
+                FormHost{errors, saveDialog, questions, measurer, *appDir,
                          QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
                          [&terminated] { terminated = true; }});
 
     form.setWorkProgress(progress);
     form.setPictureWriter(pictures);
 
-    CommandRunner runner(form, errors, saveDialog, progress);
+    CommandRunner runner(form, errors, saveDialog, questions, progress);
     std::string raw;
     while (!terminated && std::getline(std::cin, raw)) {
         const CommandRunner::Reply reply =
