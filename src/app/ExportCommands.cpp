@@ -3,6 +3,7 @@
 #include "app/FolderLayout.h"
 #include "export/GridExport.h"
 #include "export/XlsxWriter.h"
+#include "lists/ListFile.h"
 #include "lists/PlainList.h"
 #include "lists/TextBoxList.h"
 
@@ -31,7 +32,16 @@ void TForm1::Speichernunter1Click()
     SaveTextFileDialog1.initialFolder = ProjectsDir();
     if (!host_.saveDialog.execute(SaveTextFileDialog1) || !MayReplace(SaveTextFileDialog1.fileName))
         return;
-    Lines(Memo4).SaveToFile(SaveTextFileDialog1.fileName, ChosenEncoding(SaveTextFileDialog1));
+    // A code page that lacks characters of the list writes substitutes, with the user's
+    // consent only.
+    const ListFileEncoding encoding = ChosenEncoding(SaveTextFileDialog1);
+    if (!HoldsEveryCharacter(Lines(Memo4).Text(), encoding)
+        && Ask(QStringLiteral("Die Liste enthält Zeichen, die in ")
+               + SaveTextFileDialog1.encodings.value(SaveTextFileDialog1.encodingIndex)
+               + QStringLiteral(" nicht gespeichert werden können. Mit Ersatzzeichen speichern?"))
+            != Answer::Yes)
+        return;
+    Lines(Memo4).SaveToFile(SaveTextFileDialog1.fileName, encoding);
     ShowDone(QStringLiteral("Gespeichert"), SaveTextFileDialog1.fileName, Memo4.lineCount());
 }
 

@@ -8,6 +8,9 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <algorithm>
+#include <optional>
+
 namespace tarnel {
 
 namespace {
@@ -70,6 +73,10 @@ QString ReadListFile(const QString& fileName)
 QByteArray EncodeListFile(const QString& text, ListFileEncoding encoding)
 {
     switch (encoding) {
+    case ListFileEncoding::AnsiOrUtf8:
+        if (std::optional<QByteArray> bytes = EncodeWindows1252Exactly(text))
+            return *std::move(bytes);
+        return EncodeListFile(text, ListFileEncoding::Utf8);
     case ListFileEncoding::Ansi:
         break;
     case ListFileEncoding::Ascii:
@@ -85,6 +92,18 @@ QByteArray EncodeListFile(const QString& text, ListFileEncoding encoding)
         return EncodeUtf7(QString(QChar(0xFEFF) + text));
     }
     return EncodeWindows1252(text);
+}
+
+bool HoldsEveryCharacter(const QString& text, ListFileEncoding encoding)
+{
+    switch (encoding) {
+    case ListFileEncoding::Ansi:
+        return EncodeWindows1252Exactly(text).has_value();
+    case ListFileEncoding::Ascii:
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    default:
+        return true;
+    }
 }
 
 void WriteListFile(const QString& fileName, const QString& text, ListFileEncoding encoding)

@@ -5,9 +5,12 @@
 
 namespace tarnel {
 
-// The encodings a list file can be written in. The program writes Ansi; the others are
-// offered where the user saves the suggestion list under a name of his own.
+// The encodings a list file can be written in. The program writes AnsiOrUtf8; the others
+// are offered where the user saves the suggestion list under a name of his own.
 enum class ListFileEncoding {
+    // The program's own files: Windows-1252 without a mark as ever, unless the code page
+    // cannot hold the text; then UTF-8 with its mark, so that no character is lost.
+    AnsiOrUtf8,
     Ansi, // Windows-1252 with best-fit substitutes, no mark
     Ascii, // 7 bits: substitutes, base letters, "?" for the rest; no mark
     Utf16Le, // FF FE, then UTF-16 little-endian
@@ -30,10 +33,16 @@ QString DecodeListFile(const QByteArray& bytes);
 // Ascii and Utf7 (for other programs) read back as the code page holds their bytes.
 QByteArray EncodeListFile(const QString& text, ListFileEncoding encoding);
 
-// Writes the text (in Windows-1252 with best-fit substitutes, without a mark, unless
-// told otherwise) through a temporary file that replaces the target only when every
-// byte is written.
+// Whether the encoding holds every character of the text: false for Ansi and Ascii when
+// a character would become a substitute ("Ł" an "L", "€" a "?" in ASCII). The Unicode
+// encodings hold all a user can type; AnsiOrUtf8 turns to UTF-8 where needed.
+bool HoldsEveryCharacter(const QString& text, ListFileEncoding encoding);
+
+// Writes the text (in Windows-1252 without a mark, or UTF-8 with its mark where the code
+// page cannot hold it, unless told otherwise) through a temporary file that replaces
+// the target only when every byte is written.
 // Throws AppError "Datei "%s" kann nicht erstellt werden. %s" or "Stream-Schreibfehler".
-void WriteListFile(const QString& fileName, const QString& text, ListFileEncoding encoding = ListFileEncoding::Ansi);
+void WriteListFile(
+    const QString& fileName, const QString& text, ListFileEncoding encoding = ListFileEncoding::AnsiOrUtf8);
 
 } // namespace tarnel

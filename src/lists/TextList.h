@@ -38,7 +38,7 @@ public:
     // Replaces all lines by the content of a list file.
     void LoadFromFile(const QString& fileName);
     // Writes Text() as a list file, replacing a file of that name.
-    void SaveToFile(const QString& fileName, ListFileEncoding encoding = ListFileEncoding::Ansi) const;
+    void SaveToFile(const QString& fileName, ListFileEncoding encoding = ListFileEncoding::AnsiOrUtf8) const;
 
     // Keeps only the lines whose flag is false, in order: the same result as deleting
     // the flagged lines one by one. The default deletes one by one from the back; kinds

@@ -4,6 +4,7 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <array>
 
 namespace tarnel {
@@ -227,6 +228,18 @@ QByteArray EncodeWindows1252(QStringView text)
     if (lacking)
         return encodeWithSubstitutes(text);
     return bytes;
+}
+
+std::optional<QByteArray> EncodeWindows1252Exactly(QStringView text)
+{
+    QByteArray bytes = EncodeWindows1252(text);
+    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (plain)
+        return bytes;
+    const QString back = DecodeWindows1252(bytes);
+    if (back == text || back == text.toString().normalized(QString::NormalizationForm_C))
+        return bytes;
+    return std::nullopt;
 }
 
 QByteArray EncodeAscii(QStringView text)

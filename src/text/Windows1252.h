@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace tarnel {
 
 // The single-byte code page of list files, which keeps them interchangeable with
@@ -21,6 +23,11 @@ QString DecodeWindows1252(QByteArrayView bytes);
 // is one character. Decomposed text is composed first, so "a" + combining diaeresis
 // is written as "ä".
 QByteArray EncodeWindows1252(QStringView text);
+
+// The bytes of EncodeWindows1252 when they read back to the text (or to its composed
+// form: "a" + combining diaeresis is held as "ä"); nothing when a character would
+// become a substitute.
+std::optional<QByteArray> EncodeWindows1252Exactly(QStringView text);
 
 // One byte below 80 a character, for a file the user asked to have in plain ASCII:
 // the code page's substitute first, then a character of the page's upper half becomes

@@ -3,6 +3,7 @@
 
 #include "ExportTestGrid.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
 
@@ -43,6 +44,7 @@ TEST_P(SaveAsEncoding, WritesTheChosenEncoding)
     form.Memo4.setText(u16(SavedText));
     const QString target = f.folder.file(QStringLiteral("liste"));
     f.saveDialog.answerOk(target, u16(GetParam().name));
+    f.questions.queue(Answer::Yes); // ANSI and ASCII: write "Ł" (and "€") as substitutes
     form.Run(&TForm1::Speichernunter1Click);
 
     EXPECT_TRUE(f.errors.shown().empty());
@@ -125,6 +127,39 @@ TEST_F(SaveAs, AnExistingFileIsReplacedOnlyAfterJa)
         EXPECT_EQ(f.folder.read(QStringLiteral("projekte/liste.txt")), answer == Answer::Yes ? "neu" : "alt");
     }
     EXPECT_EQ(form.StatusBar1.text(), QStringLiteral("Gespeichert: projekte/liste.txt (1 Zeile)"));
+}
+
+// ANSI and ASCII write substitutes for what they lack only after "Ja"; a list they
+// hold whole is written without a question.
+TEST_F(SaveAs, SubstitutesAreWrittenOnlyAfterJa)
+{
+    const struct {
+        const char16_t* encoding;
+        const char16_t* text;
+        bool asks;
+    } cases[] = {
+        { u"ANSI", u"Grüße, 5 €", false },
+        { u"ANSI", u"Łódź", true },
+        { u"ASCII", u"kaffee", false },
+        { u"ASCII", u"Grüße", true },
+        { u"UTF-8", u"Łódź 😀", false },
+    };
+    for (const auto& c : cases) {
+        form.Memo4.setText(u16(c.text));
+        for (const Answer answer : { Answer::No, Answer::Yes }) {
+            QFile::remove(f.folder.file(QStringLiteral("liste.txt")));
+            f.saveDialog.answerOk(f.folder.file(QStringLiteral("liste.txt")), u16(c.encoding));
+            f.questions.queue(answer);
+            form.Run(&TForm1::Speichernunter1Click);
+            const std::vector<QString> asked = f.questions.takeAsked();
+            EXPECT_EQ(asked.size(), c.asks ? 1u : 0u) << u16(c.text).toStdString();
+            if (c.asks)
+                EXPECT_EQ(asked[0], QStringLiteral("Die Liste enthält Zeichen, die in ") + u16(c.encoding)
+                        + QStringLiteral(" nicht gespeichert werden können. Mit Ersatzzeichen speichern?"));
+            const bool written = !c.asks || answer == Answer::Yes;
+            EXPECT_EQ(f.folder.exists(QStringLiteral("liste.txt")), written) << u16(c.text).toStdString();
+        }
+    }
 }
 
 TEST_F(SaveAs, UncreatableFileShowsTheErrorAndKeepsTheList)

@@ -148,7 +148,8 @@ TEST(SaveListFile, WritesWindows1252WithoutAMarkWhateverWasLoaded)
         QByteArray saved;
     } cases[] = {
         { "utf8-mark.txt", "Suchvorschl\xE4ge\r\nwof\xFCr" },
-        { "utf16le-mark.txt", "wie\r\nwarum l\r\n" },
+        // "ł" is not in the code page: that file is written as UTF-8 with its mark.
+        { "utf16le-mark.txt", "\xEF\xBB\xBFwie\r\nwarum \xC5\x82\r\n" },
         { "utf16be-mark.txt", "wie\r\nwo" },
         { "cp1252-undefined.txt", fixture("cp1252-undefined.txt") },
         { "long-line.txt", fixture("long-line.txt") },
@@ -387,6 +388,35 @@ TEST(SaveListFile, AsciiFoldsToPlainLettersAndQuestionMarks)
         EXPECT_EQ(bytes, c.bytes) << c.text.toStdString();
         EXPECT_EQ(DecodeListFile(bytes), QString::fromLatin1(c.bytes));
     }
+}
+
+// The program's own list files stay in the code page as ever; a text the code page
+// cannot hold is written as UTF-8 with its mark instead of losing characters.
+TEST(SaveListFile, TheProgramsFilesTurnToUtf8OnlyWhereTheCodePageLacksACharacter)
+{
+    const struct {
+        QString text;
+        QByteArray bytes;
+    } cases[] = {
+        { u"kaffee\r\ntee"_s, "kaffee\r\ntee" },
+        { u"Grüße, 5 € „so“"_s, "Gr\xFC\xDF" "e, 5 \x80 \x84so\x93" },
+        { u"a\u0308"_s, "\xE4" }, // decomposed: the code page holds it composed
+        { u"Łódź"_s, "\xEF\xBB\xBF\xC5\x81\xC3\xB3" "d\xC5\xBA" },
+        { u"kaffee\r\n😀"_s, "\xEF\xBB\xBFkaffee\r\n\xF0\x9F\x98\x80" },
+        { QString(), QByteArray() },
+    };
+    TestFolder folder;
+    for (const auto& c : cases) {
+        WriteListFile(folder.file(u"liste.txt"_s), c.text);
+        EXPECT_EQ(folder.read(u"liste.txt"_s), c.bytes) << c.text.toStdString();
+        EXPECT_EQ(ReadListFile(folder.file(u"liste.txt"_s)), c.text.normalized(QString::NormalizationForm_C));
+    }
+    // The user's choice of ANSI stays ANSI.
+    EXPECT_EQ(EncodeListFile(u"Łódź"_s, ListFileEncoding::Ansi), QByteArray("L\xF3" "dz"));
+    EXPECT_FALSE(HoldsEveryCharacter(u"Łódź"_s, ListFileEncoding::Ansi));
+    EXPECT_TRUE(HoldsEveryCharacter(u"Grüße €"_s, ListFileEncoding::Ansi));
+    EXPECT_FALSE(HoldsEveryCharacter(u"Grüße"_s, ListFileEncoding::Ascii));
+    EXPECT_TRUE(HoldsEveryCharacter(u"😀"_s, ListFileEncoding::Utf16Le));
 }
 
 // Only a byte-order mark selects an encoding. A plain list that happens to begin like
