@@ -35,8 +35,8 @@ QString codeProblem(const QString& label, const QString& code)
         return {};
     return QStringLiteral("Ungültige Angabe für %1: \"%2\". Erlaubt sind Buchstaben, Ziffern und \"-\", "
                           "höchstens %3 Zeichen.")
-        .arg(label, code)
-        .arg(MaxCodeLength);
+        // One arg() call: a "%1" the user typed stays text.
+        .arg(label, code, QString::number(MaxCodeLength));
 }
 
 

@@ -189,6 +189,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, UserSettingsProblemTest,
         Problem { "Ampersand", with([](UserSettings& s) { s.googleCountry = u"DE&x=1"_s; }),
             u"Ungültige Angabe für das Land (Google): \"DE&x=1\". Erlaubt sind Buchstaben, Ziffern und \"-\", "
             "höchstens 16 Zeichen."_s },
+        // What the user typed is shown as typed, placeholders of the message included.
+        Problem { "Placeholder", with([](UserSettings& s) { s.googleLanguage = u"%1%3"_s; }),
+            u"Ungültige Angabe für die Sprache (Google): \"%1%3\". Erlaubt sind Buchstaben, Ziffern und \"-\", "
+            "höchstens 16 Zeichen."_s },
         Problem { "TooLong", with([](UserSettings& s) { s.bingMarket = u"de-DE-de-DE-de-DE"_s; }),
             u"Ungültige Angabe für den Markt (Bing): \"de-DE-de-DE-de-DE\". Erlaubt sind Buchstaben, Ziffern "
             "und \"-\", höchstens 16 Zeichen."_s },
