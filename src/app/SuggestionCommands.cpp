@@ -1,7 +1,9 @@
 #include "app/Unit1.h"
 
+#include "app/ErrorBoxText.h"
 #include "app/FolderLayout.h"
 #include "lists/TextBoxList.h"
+#include "platform/AppError.h"
 #include "platform/FileSystem.h"
 #include "suggest/SuggestionHarvest.h"
 
@@ -37,7 +39,14 @@ QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString&
         if (IsExistingFile(filePath))
             return message;
     }
-    Lines(form.Memo4).SaveToFile(filePath);
+    try {
+        Lines(form.Memo4).SaveToFile(filePath);
+    } catch (const AppError& error) {
+        // The box that tells of the file also tells of the failed requests.
+        if (message.isEmpty())
+            throw;
+        throw AppError(ErrorBoxText(error.message()) + u' ' + message);
+    }
     return message;
 }
 

@@ -160,6 +160,23 @@ TEST_F(Button1ClickTest, EmptyKeywordListKeepsAnEarlierSuggestionFile)
     EXPECT_TRUE(f.errors.shown().empty());
 }
 
+// One box tells both: the file that could not be saved and the requests that failed.
+TEST_F(Button1ClickTest, AnUnsavableFileAndFailedRequestsAreToldTogether)
+{
+    ASSERT_TRUE(QDir(f.folder.file(u"projekte"_s)).removeRecursively());
+    server.push(FakeHttpServer::Ok(R"(<r><suggestion data="kaffee"/></r>)"));
+    server.push(FakeHttpServer::Status("503 Service Unavailable"));
+
+    harvest(u"kaffee\r\ntee"_s);
+
+    ASSERT_EQ(f.errors.shown().size(), 1u);
+    const QString text = f.errors.shown()[0].text;
+    const QString file = u"Datei \""_s + f.folder.file(u"projekte/vorschlaege_google_Projekte.txt"_s)
+        + u"\" kann nicht erstellt werden. Die Datei oder der Ordner wurde nicht gefunden. "_s;
+    EXPECT_TRUE(text.startsWith(file + u"1 von 2 Anfragen ist fehlgeschlagen"_s)) << text.toStdString();
+    EXPECT_EQ(form().Memo4.text(), u"kaffee\r\n"_s);
+}
+
 TEST_F(Button1ClickTest, UnwritableProjectsFolderShowsTheErrorAndKeepsTheResult)
 {
     ASSERT_TRUE(QDir(f.folder.file(u"projekte"_s)).removeRecursively());
