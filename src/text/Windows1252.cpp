@@ -4,7 +4,6 @@
 
 #include <QChar>
 
-#include <algorithm>
 #include <array>
 
 namespace tarnel {
@@ -209,7 +208,12 @@ QString DecodeWindows1252(QByteArrayView bytes)
     return text;
 }
 
-QByteArray EncodeWindows1252(QStringView text)
+namespace {
+
+// One byte a character by the table, without a branch per character; nothing when a
+// character the page lacks (rare) has to go the slow way, so that decomposed letters
+// are composed first.
+std::optional<QByteArray> encodeByTable(QStringView text)
 {
     const auto& table = encodeTable();
     QByteArray bytes(text.size(), Qt::Uninitialized);
@@ -217,8 +221,6 @@ QByteArray EncodeWindows1252(QStringView text)
     char* out = bytes.data();
     const char16_t* in = text.utf16();
     const qsizetype size = text.size();
-    // Without a branch per character; a character the page lacks (rare) sends the
-    // whole text the slow way, so that decomposed letters are composed first.
     bool lacking = false;
     for (qsizetype i = 0; i < size; ++i) {
         const uchar byte = table[in[i]];
@@ -226,18 +228,27 @@ QByteArray EncodeWindows1252(QStringView text)
         lacking |= (byte == 0) & (in[i] != 0);
     }
     if (lacking)
-        return encodeWithSubstitutes(text);
+        return std::nullopt;
     return bytes;
+}
+
+} // namespace
+
+QByteArray EncodeWindows1252(QStringView text)
+{
+    if (std::optional<QByteArray> bytes = encodeByTable(text))
+        return *std::move(bytes);
+    return encodeWithSubstitutes(text);
 }
 
 std::optional<QByteArray> EncodeWindows1252Exactly(QStringView text)
 {
-    QByteArray bytes = EncodeWindows1252(text);
-    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (plain)
+    // Every character in the page: exact, with no further pass over the text.
+    if (std::optional<QByteArray> bytes = encodeByTable(text))
         return bytes;
-    const QString back = DecodeWindows1252(bytes);
-    if (back == text || back == text.toString().normalized(QString::NormalizationForm_C))
+    // Otherwise only a text the composing turns into page characters is held.
+    QByteArray bytes = encodeWithSubstitutes(text);
+    if (DecodeWindows1252(bytes) == text.toString().normalized(QString::NormalizationForm_C))
         return bytes;
     return std::nullopt;
 }
