@@ -11,7 +11,7 @@ void TForm1::HarvestQuestions()
 {
     const TextBoxList keywords = Lines(Memo1);
     FailureTally feeds;
-    HarvestQuestionFeeds(keywords, *rss_reader, settings_, StringGrid1, *progress_, feeds);
+    const QStringList skipped = HarvestQuestionFeeds(keywords, *rss_reader, settings_, StringGrid1, *progress_, feeds);
 
     grdColWidth(StringGrid1, 40);
 
@@ -28,8 +28,16 @@ void TForm1::HarvestQuestions()
     const bool noneLoaded = feeds.requests() > 0 && feeds.failures() == feeds.requests();
     Form1.setCaption(AppTitle + u' ' + settings_.questionSiteLabel
         + (noneLoaded ? QStringLiteral(": keine Feeds geladen") : QStringLiteral(" fertig gestellt ... ")));
-    if (feeds.failures() > 0)
-        showError(FeedFailureMessage(feeds.failures(), feeds.requests(), feeds.mostFrequentReason()));
+    // One box tells of the feeds that failed and of the keywords never asked for.
+    QStringList told;
+    if (const QString host = feeds.unreachableHost(); !host.isEmpty())
+        told.append(UnreachableMessage(host));
+    else if (feeds.failures() > 0)
+        told.append(FeedFailureMessage(feeds.failures(), feeds.requests(), feeds.mostFrequentReason()));
+    if (!skipped.isEmpty())
+        told.append(SkippedKeywordsMessage(skipped));
+    if (!told.isEmpty())
+        showError(told.join(u' '));
 }
 
 void TForm1::HarvestCityQuestions()

@@ -12,25 +12,41 @@ namespace tarnel {
 
 namespace {
 
+// What the box says when the user cancelled: how far the harvest came, before the
+// failures of the requests it made.
+QString CancelledMessage(qsizetype done, qsizetype keywords, const QString& failures)
+{
+    const QString said
+        = QStringLiteral("Abgebrochen nach %1 von %2 Keywords.").arg(QString::number(done), QString::number(keywords));
+    return failures.isEmpty() ? said : said + u' ' + failures;
+}
+
 // One source harvest with its caption and its file in the projects folder. Returns what
-// the user is told about failed requests, empty when none failed.
+// the user is told about failed requests or a cancel, empty when there is nothing to tell.
 QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString& filePrefix)
 {
     TextBoxList keywords = Lines(form.Memo1);
     const bool noKeywords = keywords.Count() == 0;
     FailureTally requests;
+    CancelWatch progress(form.workProgress());
     const SuggestionLists lists { keywords, form.Memo2, form.Memo4 };
-    const qsizetype found = HarvestSuggestions(
-        source, form.IdHTTP1, lists, form.workProgress(), requests, HarvestPacing::From(form.userSettings()));
+    const qsizetype found
+        = HarvestSuggestions(source, form.IdHTTP1, lists, progress, requests, HarvestPacing::From(form.userSettings()));
     form.Form1.setCaption(form.AppTitle + u' ' + QString::number(found) + QStringLiteral(" gefunden"));
 
     const QString fileName = filePrefix + form.Projekte.editText() + QStringLiteral(".txt");
     const QString filePath = form.ProjectsDir() + fileName;
-    const QString message = RequestFailureMessage(requests);
+    QString message = RequestFailureMessage(requests);
+    if (const QString host = requests.unreachableHost(); !host.isEmpty())
+        message = UnreachableMessage(host);
+    else if (progress.cancelled())
+        message = CancelledMessage(requests.requests(), keywords.Count(), message);
     // When no request came through, the empty list says nothing about the service: the
-    // suggestions of an earlier harvest are worth more and stay. Without an earlier
-    // file the empty one is written as after any harvest that found nothing.
-    const bool nothingCame = requests.requests() > 0 && requests.failures() == requests.requests() && found == 0;
+    // suggestions of an earlier harvest are worth more and stay, also after a cancel
+    // before the first answer. Without an earlier file the empty one is written as after
+    // any harvest that found nothing.
+    const bool noneSucceeded = requests.failures() == requests.requests();
+    const bool nothingCame = found == 0 && noneSucceeded && (requests.requests() > 0 || progress.cancelled());
     if (nothingCame && IsExistingFile(filePath))
         return message + QStringLiteral(" Die bisherige Datei %1 wurde behalten.").arg(fileName);
     // An empty keyword list asks nothing, so an earlier harvest's file stays too.

@@ -236,20 +236,38 @@ void TForm1::SetWordExpansionsEnabled(bool enabled)
         control->setEnabled(enabled);
 }
 
+void TForm1::SetSuggestionHarvestsEnabled(bool enabled)
+{
+    const QString why = enabled ? QString()
+                                : QStringLiteral("Nur mit Google oder Bing: ") + settings_.questionSiteLabel
+            + QStringLiteral(" liefert keine Suchvorschläge.");
+    for (CaptionedModel* control : { &Button1, &Alphabet1, &Praepositionen1, &Vergleiche1 }) {
+        control->setHint(why);
+        if (!enabled)
+            control->setEnabled(false);
+    }
+    if (enabled)
+        Button1.setEnabled(true);
+}
+
 void TForm1::GoogleClick()
 {
     SetWordExpansionsEnabled(true);
+    SetSuggestionHarvestsEnabled(true);
 }
 
 void TForm1::BingClick()
 {
     SetWordExpansionsEnabled(false);
+    SetSuggestionHarvestsEnabled(true);
 }
 
 void TForm1::gutefrageClick()
 {
     Lines(Memo2).Clear();
+    // "Fragen" harvests the questions; what asks for suggestions has nothing to ask.
     SetWordExpansionsEnabled(true);
+    SetSuggestionHarvestsEnabled(false);
 }
 
 } // namespace tarnel

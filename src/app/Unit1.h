@@ -219,6 +219,9 @@ private:
     void ExpandKeywords(const QStringList& words, WordPlace place);
     // Enables or disables every expansion by a word list: "Fragen" and "Erweitern"'s items.
     void SetWordExpansionsEnabled(bool enabled);
+    // Enables "Vorschläge" and "Erweitern"'s items again, or (question site checked)
+    // disables them with a tooltip that says why; run after SetWordExpansionsEnabled.
+    void SetSuggestionHarvestsEnabled(bool enabled);
     // Reads the settings file at start; a broken file leaves the defaults.
     void LoadUserSettings();
     void HarvestQuestions();

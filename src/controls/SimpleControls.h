@@ -35,9 +35,20 @@ public:
         notify();
     }
 
+    // Why the control is disabled, shown as its tooltip; empty for the usual tooltip.
+    const QString& hint() const { return hint_; }
+    void setHint(const QString& hint)
+    {
+        if (hint == hint_)
+            return;
+        hint_ = hint;
+        notify();
+    }
+
 private:
     QString caption_;
     bool enabled_ = true;
+    QString hint_;
 };
 
 // Push buttons and menu items: a caption, enabled or not. Clicking runs the window's

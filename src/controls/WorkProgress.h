@@ -40,6 +40,38 @@ public:
     void end() override {}
 };
 
+// Passes every call on to another progress and remembers whether the user cancelled,
+// so that the caller can tell how the run ended.
+class CancelWatch final : public WorkProgress {
+public:
+    explicit CancelWatch(WorkProgress& inner)
+        : inner_(inner)
+    { }
+
+    void begin(int total) override { inner_.begin(total); }
+    bool step(int index, const QString& keyword, int found) override
+    {
+        return noted(inner_.step(index, keyword, found));
+    }
+    void failed(int failures) override { inner_.failed(failures); }
+    bool keepAlive() override { return noted(inner_.keepAlive()); }
+    void note(const QString& text) override { inner_.note(text); }
+    void end() override { inner_.end(); }
+
+    // The user refused a step or the waiting of this run.
+    bool cancelled() const { return cancelled_; }
+
+private:
+    bool noted(bool goOn)
+    {
+        cancelled_ = cancelled_ || !goOn;
+        return goOn;
+    }
+
+    WorkProgress& inner_; // the progress the user sees
+    bool cancelled_ = false; // a call returned false
+};
+
 // One run from begin() to end(): end() comes on every way out, also when the work throws.
 class WorkProgressRun {
 public:

@@ -33,7 +33,7 @@ QString QuestionFeedUrl(const Settings& settings, const QString& keyword)
     return settings.questionFeedScheme + QStringLiteral("://") + authority + QStringLiteral("/feed/neue/") + keyword;
 }
 
-void HarvestQuestionFeeds(const TextList& keywords, Trss_reader& reader, const Settings& settings,
+QStringList HarvestQuestionFeeds(const TextList& keywords, Trss_reader& reader, const Settings& settings,
     StringGridModel& grid, WorkProgress& progress, FailureTally& feeds, std::vector<qsizetype>* rowKeywords)
 {
     grid.setCell(0, 0, QStringLiteral("Nr."));
@@ -51,14 +51,17 @@ void HarvestQuestionFeeds(const TextList& keywords, Trss_reader& reader, const S
             rowKeywords->resize(static_cast<size_t>(grid.rowCount() - 1), keyword);
     };
 
+    QStringList skipped;
     const qsizetype count = keywords.Count();
     const WorkProgressRun run(progress, static_cast<int>(count));
     for (qsizetype i = 0; i < count; ++i) {
         const QString keyword = keywords.Line(i);
         if (!progress.step(static_cast<int>(i), keyword, grid.rowCount() - 1))
             break;
-        if (IsSkippedQuestionKeyword(keyword))
+        if (IsSkippedQuestionKeyword(keyword)) {
+            skipped.append(keyword);
             continue;
+        }
         reader.Edit1.setText(QuestionFeedUrl(settings, keyword));
         try {
             reader.btnRefreshClick();
@@ -73,7 +76,19 @@ void HarvestQuestionFeeds(const TextList& keywords, Trss_reader& reader, const S
             throw;
         }
         noteRows(i);
+        if (!feeds.unreachableHost().isEmpty())
+            break;
     }
+    return skipped;
+}
+
+QString SkippedKeywordsMessage(const QStringList& skipped)
+{
+    if (skipped.isEmpty())
+        return {};
+    const QString count = skipped.size() == 1 ? QStringLiteral("1 Keyword")
+                                              : QString::number(skipped.size()) + QStringLiteral(" Keywords");
+    return count + QStringLiteral(" übersprungen (Leerzeichen oder Umlaut): ") + skipped.join(QStringLiteral(", "));
 }
 
 void WidenGridColumns(StringGridModel& grid, quint16 min, const TextMeasurer& measurer)

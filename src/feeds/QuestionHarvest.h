@@ -9,6 +9,7 @@
 #include "platform/Settings.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <vector>
@@ -34,9 +35,16 @@ inline constexpr int QuestionLinkColumn = 3;
 // cannot be downloaded is counted in feeds (and told to the progress) and the harvest
 // goes on; one that cannot be read ends it with its AppError. When rowKeywords is
 // given it holds, for every grid row below the header, the index of its keyword line,
-// also after such an error.
-void HarvestQuestionFeeds(const TextList& keywords, Trss_reader& reader, const Settings& settings,
+// also after such an error. When the first feeds all find no way to the site
+// (FailureTally::unreachableHost), the harvest stops there as after a cancel.
+// Returns the keyword lines the filter skipped, in list order.
+QStringList HarvestQuestionFeeds(const TextList& keywords, Trss_reader& reader, const Settings& settings,
     StringGridModel& grid, WorkProgress& progress, FailureTally& feeds, std::vector<qsizetype>* rowKeywords = nullptr);
+
+// What the user reads about the keywords a question harvest skipped:
+// "2 Keywords übersprungen (Leerzeichen oder Umlaut): kaffee maschine, müsli".
+// Empty when none was skipped.
+QString SkippedKeywordsMessage(const QStringList& skipped);
 
 // Widens every column whose widest cell is wider than min to that width plus the grid
 // line and 5 pixels; narrower columns keep their width. Indexes, counts, measured

@@ -122,9 +122,11 @@ void MainWindow::buildSources(QWidget& page)
         auto* widget = named(new QPushButton(&page), name);
         widget->setToolTip(tip);
         controls_->watch(model);
-        refreshers_.push_back([widget, &model] {
+        refreshers_.push_back([widget, &model, tip] {
             widget->setText(model.caption());
             widget->setEnabled(model.enabled());
+            // A disabled button says why instead of what it would do.
+            widget->setToolTip(model.hint().isEmpty() ? tip : model.hint());
         });
         connect(widget, &QPushButton::clicked, this, [this, handler] { form_.Run(handler); });
         return widget;
@@ -260,6 +262,7 @@ QAction* MainWindow::addMenuAction(QWidget& menu, const CaptionedModel& model, c
     refreshers_.push_back([action, &model, letter] {
         action->setText(withMnemonic(model.caption(), letter));
         action->setEnabled(model.enabled());
+        action->setToolTip(model.hint()); // empty: the caption, as Qt's default
     });
     if (handler)
         connect(action, &QAction::triggered, this, [this, handler] { form_.Run(handler); });
@@ -323,6 +326,7 @@ void MainWindow::buildMenus()
 
     // "Ergebnisse" has Alt+E: "Erweitern" takes Alt+W, "Einstellungen" Alt+N.
     QMenu* expand = submenu(menuBar(), form_.Erweitern1, "Erweitern1", 2);
+    expand->setToolTipsVisible(true); // says why the items are disabled
     menuBar()->addMenu(expand);
     addMenuAction(*expand, form_.Alphabet1, "Alphabet1", &TForm1::Alphabet1Click);
     addMenuAction(*expand, form_.Praepositionen1, "Praepositionen1", &TForm1::Praepositionen1Click);

@@ -97,9 +97,12 @@ bool QtWorkProgress::keepWindowAlive()
     // Outside a harvest (a single feed refresh) the work keeps the loop waiting.
     if (!running_)
         return true;
-    // After a cancel the harvest only finishes; the window stays closed to input.
-    if (cancelled_)
+    // After a cancel the harvest only finishes (the answers already asked for may still
+    // come); the window keeps painting but stays closed to input.
+    if (cancelled_) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return false;
+    }
     if (!dialog_ && window_ && started_.elapsed() > DialogDelayMs)
         showDialog();
     // Until the dialog blocks the window, clicks and keys wait for the harvest's end.

@@ -37,6 +37,13 @@ QString FailureReasonText(const FetchFailure& failure)
 
 void FailureTally::failed(const FetchFailure& failure)
 {
+    const bool noConnection
+        = failure.kind == FetchFailure::Kind::NoConnection || failure.kind == FetchFailure::Kind::NameNotFound;
+    if (noConnection && unreachable_ == requests_) {
+        if (unreachable_ == 0)
+            unreachableHost_ = failure.host;
+        ++unreachable_;
+    }
     ++requests_;
     ++failures_;
     const QString reason = FailureReasonText(failure);
@@ -48,12 +55,23 @@ void FailureTally::failed(const FetchFailure& failure)
         reasons_.emplace_back(reason, 1);
 }
 
+QString FailureTally::unreachableHost() const
+{
+    return unreachable_ >= UnreachableAfter && unreachable_ == requests_ ? unreachableHost_ : QString();
+}
+
 QString FailureTally::mostFrequentReason() const
 {
     // max_element keeps the first of equal counts, which is the reason met first.
     const auto most = std::max_element(
         reasons_.begin(), reasons_.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     return most == reasons_.end() ? QString() : most->first;
+}
+
+QString UnreachableMessage(const QString& host)
+{
+    // Appended, not substituted: a host name may hold "%".
+    return QStringLiteral("Keine Verbindung zu ") + host + QStringLiteral(". Bitte die Internetverbindung prüfen.");
 }
 
 QString FailureSummary(int failed, int total, const QString& reason, const FailureWording& wording)

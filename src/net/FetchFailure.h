@@ -50,6 +50,10 @@ struct FailureWording {
 // empty when nothing failed.
 QString FailureSummary(int failed, int total, const QString& reason, const FailureWording& wording);
 
+// What the user reads when a harvest stopped because its host could not be reached:
+// "Keine Verbindung zu suggestqueries.google.com. Bitte die Internetverbindung prüfen."
+QString UnreachableMessage(const QString& host);
+
 // The error of a failed request: the full message for the error box, and the short
 // reason for a summary of many requests.
 class FetchError : public AppError {
@@ -74,6 +78,12 @@ public:
 
     int requests() const { return requests_; }
     int failures() const { return failures_; }
+    // The host that could not be reached at all when the first UnreachableAfter
+    // requests all failed for want of a connection or of the host's name: the network
+    // is down, and asking the remaining keywords would only fail the same way. Empty
+    // otherwise.
+    QString unreachableHost() const;
+    static constexpr int UnreachableAfter = 3;
     // The reason met most often; of equally frequent ones, the one met first. Empty
     // while nothing failed.
     QString mostFrequentReason() const;
@@ -81,6 +91,10 @@ public:
 private:
     int requests_ = 0;
     int failures_ = 0;
+    // Of the requests so far, those that failed for want of a connection before any
+    // other outcome, and the host of the first of them.
+    int unreachable_ = 0;
+    QString unreachableHost_;
     // Each reason text with how often it was met, in the order first met.
     std::vector<std::pair<QString, int>> reasons_;
 };

@@ -132,6 +132,12 @@ bool IsThrottled(int status)
     return status == 429 || status == 503;
 }
 
+// The first requests all found no way to the host: the rest would fail the same way.
+bool IsUnreachable(const FailureTally& requests)
+{
+    return !requests.unreachableHost().isEmpty();
+}
+
 } // namespace
 
 qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetcher, const SuggestionLists& lists,
@@ -155,6 +161,8 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetche
         } catch (const std::exception&) {
             CountFailure(source, progress, requests);
         }
+        if (IsUnreachable(requests))
+            break;
     }
     return FinishResults(source, lists, found);
 }
@@ -193,6 +201,10 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
     qint64 throttledUntil = 0;
     bool noteShown = false;
     qint64 lastKeepAlive = clock.nowMs();
+    // A refused step ends the keyword list there; the keywords already asked for still
+    // get their answers, so that a cancel keeps what the one-at-a-time harvest keeps.
+    bool listEnded = false;
+    // A cancel while waiting ends every running request at once; what had arrived is kept.
     bool cancelled = false;
 
     const auto take = [&](qsizetype index, const ConcurrentFetcher::Answer& answer) {
@@ -205,25 +217,53 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
             CountFailure(source, progress, requests);
         }
     };
+    // Stops at a network that reaches nothing, as the one-at-a-time harvest does.
     const auto takeInOrder = [&] {
-        for (auto next = arrived.find(taken); next != arrived.end(); next = arrived.find(taken)) {
+        for (auto next = arrived.find(taken); next != arrived.end() && !IsUnreachable(requests);
+             next = arrived.find(taken)) {
             take(taken, next->second);
             arrived.erase(next);
             ++taken;
         }
     };
+    // Files an ended request: a throttled answer sends its keyword back to wait (unless
+    // the list has ended), every other answer waits to be taken in keyword order.
+    const auto file = [&](ConcurrentFetcher::Answer& answer) {
+        const auto ticket = running.find(answer.ticket);
+        if (ticket == running.end())
+            return;
+        const qsizetype index = ticket->second;
+        running.erase(ticket);
+        int& pauses = throttles[static_cast<size_t>(index)];
+        if (!listEnded && pacing.waitWhenThrottled && answer.error && IsThrottled(answer.status)
+            && pauses < MaxThrottlePauses) {
+            ++pauses;
+            const int seconds
+                = RetryAfterSeconds(answer.retryAfter, clock.nowUtc()).value_or(ThrottleWaitSeconds(pauses));
+            throttledUntil = std::max(throttledUntil, clock.nowMs() + qint64(seconds) * 1000);
+            waiting.insert(std::lower_bound(waiting.begin(), waiting.end(), index), index);
+            return;
+        }
+        arrived[index] = std::move(answer);
+    };
 
     while (taken < keywords) {
+        // Answers first: a network that reaches nothing starts no further keyword.
+        takeInOrder();
+        if (IsUnreachable(requests))
+            break;
         qint64 now = clock.nowMs();
         // Start what the connections, the pause and a throttling allow.
-        while (!waiting.empty() && std::ssize(running) < pacing.connections && now >= throttledUntil
+        while (!listEnded && !waiting.empty() && std::ssize(running) < pacing.connections && now >= throttledUntil
             && (!lastStart || now >= *lastStart + pacing.pauseMs)) {
             const qsizetype index = waiting.front();
             const QString keyword = lists.keywords.Line(index);
             if (index >= stepped) {
-                // A cancel ends the keyword list here, as in the one-at-a-time harvest.
+                // A cancel ends the keyword list here, as in the one-at-a-time harvest;
+                // a keyword that waits out a throttling is not asked again.
                 if (!progress.step(static_cast<int>(index), keyword, static_cast<int>(found.list.Count()))) {
-                    cancelled = true;
+                    listEnded = true;
+                    waiting.clear();
                     break;
                 }
                 stepped = index + 1;
@@ -240,10 +280,8 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
             if (pacing.pauseMs > 0)
                 break;
         }
-        if (cancelled)
-            break;
         takeInOrder();
-        if (taken >= keywords)
+        if (taken >= keywords || (listEnded && running.empty()) || IsUnreachable(requests))
             break;
 
         // Wait for answers, the end of the pause, or the end of a throttling.
@@ -254,7 +292,7 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
                 startAt = std::max(startAt, *lastStart + pacing.pauseMs);
             waitMs = static_cast<int>(std::clamp<qint64>(startAt - now, 0, WaitStepMs));
         }
-        if (now < throttledUntil) {
+        if (now < throttledUntil && !listEnded) {
             const qint64 seconds = (throttledUntil - now + 999) / 1000;
             progress.note(QStringLiteral("Gedrosselt: nächster Versuch in %1 s").arg(seconds));
             noteShown = true;
@@ -263,31 +301,16 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
             noteShown = false;
         }
         if (!running.empty()) {
-            for (ConcurrentFetcher::Answer& answer : fetcher.Collect(waitMs)) {
-                const auto ticket = running.find(answer.ticket);
-                if (ticket == running.end())
-                    continue;
-                const qsizetype index = ticket->second;
-                running.erase(ticket);
-                int& pauses = throttles[static_cast<size_t>(index)];
-                if (pacing.waitWhenThrottled && answer.error && IsThrottled(answer.status)
-                    && pauses < MaxThrottlePauses) {
-                    ++pauses;
-                    const int seconds
-                        = RetryAfterSeconds(answer.retryAfter, clock.nowUtc()).value_or(ThrottleWaitSeconds(pauses));
-                    throttledUntil = std::max(throttledUntil, clock.nowMs() + qint64(seconds) * 1000);
-                    waiting.insert(std::lower_bound(waiting.begin(), waiting.end(), index), index);
-                    continue;
-                }
-                arrived[index] = std::move(answer);
-            }
+            for (ConcurrentFetcher::Answer& answer : fetcher.Collect(waitMs))
+                file(answer);
         } else if (waitMs > 0) {
             clock.sleepMs(waitMs);
         }
         // Answers that come fast do not each pay for a turn of the window's event loop.
+        // Once the list has ended, the cancel that ended it is already known.
         if (const qint64 after = clock.nowMs(); after - lastKeepAlive >= WaitStepMs) {
             lastKeepAlive = after;
-            if (!progress.keepAlive()) {
+            if (!progress.keepAlive() && !listEnded) {
                 cancelled = true;
                 break;
             }
@@ -295,11 +318,16 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
     }
 
     if (cancelled) {
-        // What had fully arrived is kept, in keyword order; the rest ends unanswered.
+        // Answers that have fully arrived are kept; the rest ends unanswered.
+        for (ConcurrentFetcher::Answer& answer : fetcher.Collect(0))
+            file(answer);
         fetcher.AbortAll();
+    }
+    // After a cancel, answers are kept in keyword order also beyond a keyword that got
+    // none (still running, or waiting out a throttling).
+    if (cancelled || listEnded)
         for (const auto& [index, answer] : arrived)
             take(index, answer);
-    }
     if (noteShown)
         progress.note(QString());
     return FinishResults(source, lists, found);

@@ -36,6 +36,9 @@ struct SuggestionLists {
 // Every keyword line is one step of progress, reported before its request with the
 // suggestion lines gathered so far (before duplicates are removed). When the progress
 // refuses a step, the keywords end there and the harvest finishes with what it has.
+//
+// Both harvests stop early, as after a cancel, when their first requests all found no
+// way to the host (FailureTally::unreachableHost).
 qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetcher, const SuggestionLists& lists,
     WorkProgress& progress, FailureTally& requests);
 
@@ -46,9 +49,11 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetche
 // again, up to MaxThrottlePauses times; the next throttled answer counts as failed.
 // The lists, the failures and the progress steps come out as in the one-at-a-time
 // harvest: each step is taken before the keyword's first request, answers are taken in
-// keyword order. A cancel (a refused step or keepAlive) ends every running request at
-// once; the answers that had fully arrived are kept, in keyword order, the others are
-// neither kept nor counted.
+// keyword order. A refused step ends the keyword list there: the keywords already
+// asked for still get their answers (a throttled one is not asked again), so the
+// harvest keeps what the one-at-a-time harvest keeps. A refused keepAlive while
+// waiting ends every running request at once; the answers that had fully arrived are
+// kept, in keyword order, the others are neither kept nor counted.
 qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& fetcher, const SuggestionLists& lists,
     WorkProgress& progress, FailureTally& requests, const HarvestPacing& pacing, PacingClock& clock);
 

@@ -41,11 +41,14 @@ void installEntityLoader()
 
 struct ParseFailure {
     QString reason;
-    int line = 0;
+    int line = 0; // as libxml2 counts: line feeds only
     // libxml2's error code.
     int code = 0;
     // The bytes could not be decoded: the line is that of the undecodable byte.
     bool undecodable = false;
+    // How many of the document's bytes the parser had read, for the CRs that its line
+    // count misses; -1 when unknown.
+    qint64 offset = -1;
 };
 
 // Collects the first error of one parse that makes the document not well formed. It
@@ -127,11 +130,17 @@ void collect(ErrorCollector* collector, const xmlError* error)
         const xmlParserInput* document = outer->inputNr > 0 ? outer->inputTab[0] : nullptr;
         failure.line = document != nullptr ? document->line : error->line;
         if (error->domain == XML_FROM_I18N || error->domain == XML_FROM_IO) {
-            // Raised by the converter, outside the parser: no line of its own.
+            // Raised by the converter, outside the parser: no line of its own (and its
+            // buffers are half updated, so libxml2 cannot tell its place either).
             failure.undecodable = true;
-        } else if (error->code == XML_ERR_DOCUMENT_END && outer->instate != XML_PARSER_EPILOG) {
+        } else {
+            // libxml2 knows where in the bytes it stands, also behind a decoder; inside an
+            // entity only where in the entity.
+            if (outer->inputNr == 1)
+                failure.offset = xmlByteConsumed(outer);
             // libxml2 names the end of the input inside the document as extra content.
-            failure.reason = prematureEndReason(outer->instate);
+            if (error->code == XML_ERR_DOCUMENT_END && outer->instate != XML_PARSER_EPILOG)
+                failure.reason = prematureEndReason(outer->instate);
         }
         if (failure.reason.isEmpty())
             failure.reason = XmlParseReason(*error);
@@ -479,7 +488,7 @@ public:
         }
     }
 
-    // readAgain reads the document once more from its start, for the faulty line.
+    // readAgain reads the document once more, for the faulty line.
     XmlDocument finish(const XmlByteReader& readAgain)
     {
         // libxml2's push parser takes no input at all for trailing content.
@@ -545,8 +554,7 @@ private:
     QString describeFailure(const XmlByteReader& readAgain)
     {
         const xmlParserInput* document = ctxt_->inputNr > 0 ? ctxt_->inputTab[0] : nullptr;
-        ParseFailure failure
-            = collector_.first.value_or(ParseFailure { {}, document != nullptr ? document->line : 0, false });
+        ParseFailure failure = collector_.first.value_or(ParseFailure { {}, document != nullptr ? document->line : 0 });
         if (failure.reason.isEmpty())
             failure.reason = QStringLiteral("Das Dokument ist kein wohlgeformtes XML");
         ErrorRouting routing(collector_);
@@ -561,6 +569,9 @@ private:
                 return failureMessage(failure.reason, place.line, place.text);
             return failureMessage(failure.reason, failure.line, {});
         }
+        // Lines that end in a lone CR are lines to the user too.
+        if (failure.offset >= 0)
+            failure.line += LoneCarriageReturnsBefore(readAgain, collector_.encoding, failure.offset);
         // The parser has long dropped the start of a long line; the bytes still hold it.
         const XmlSourcePlace place = FindXmlSourceLine(readAgain, collector_.encoding, failure.line, sourceLineBytes);
         const QString text = place.line == failure.line ? place.text : QString();
@@ -593,6 +604,10 @@ XmlDocument XmlDocument::Parse(const QByteArray& bytes)
     parser.feed(bytes.constData(), bytes.size());
     qsizetype offset = 0;
     return parser.finish([&](char* buffer, qint64 size) -> qint64 {
+        if (size == 0) {
+            offset = 0;
+            return 0;
+        }
         const qint64 take = std::min<qint64>(size, bytes.size() - offset);
         std::memcpy(buffer, bytes.constData() + offset, static_cast<size_t>(take));
         offset += take;
@@ -634,10 +649,9 @@ XmlDocument XmlDocument::Load(const QString& fileName)
             break;
         parser.feed(chunk.data(), got);
     }
-    bool rewound = false;
     return parser.finish([&](char* buffer, qint64 size) -> qint64 {
-        if (!std::exchange(rewound, true) && ::lseek(file.fd, 0, SEEK_SET) != 0)
-            return -1;
+        if (size == 0)
+            return ::lseek(file.fd, 0, SEEK_SET) == 0 ? 0 : -1;
         return readSome(buffer, size);
     });
 }

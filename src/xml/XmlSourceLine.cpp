@@ -3,6 +3,7 @@
 #include <libxml/encoding.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -30,13 +31,19 @@ public:
                     continue;
                 }
             }
-            if (c == '\n') {
+            // CR LF is one line end: its LF, which may come in the next piece, is skipped.
+            if (c == '\n' && afterCr_) {
+                afterCr_ = false;
+                continue;
+            }
+            afterCr_ = c == '\r';
+            if (c == '\n' || c == '\r') {
                 if (current_ == wanted_)
                     return false;
                 ++current_;
                 start_.clear();
                 lineEnded_ = false;
-            } else if (c == '\r' || start_.size() >= maxBytes_) {
+            } else if (start_.size() >= maxBytes_) {
                 lineEnded_ = true;
                 if (current_ == wanted_)
                     return false;
@@ -57,7 +64,33 @@ private:
     // The current line's start, and whether it is complete.
     QByteArray start_;
     bool lineEnded_ = false;
+    bool afterCr_ = false; // the last byte was a CR, whose line has ended
 };
+
+// Counts the lone CRs of decoded text; a CR at its very end counts too.
+class CarriageReturnCounter {
+public:
+    void take(const char* text, qsizetype size)
+    {
+        for (qsizetype i = 0; i < size; ++i) {
+            if (afterCr_ && text[i] != '\n')
+                ++count_;
+            afterCr_ = text[i] == '\r';
+        }
+    }
+
+    int count() const { return count_ + (afterCr_ ? 1 : 0); }
+
+private:
+    int count_ = 0;
+    bool afterCr_ = false; // the last byte was a CR
+};
+
+// Decodes the document's bytes with the encoding the parser used (empty for UTF-8) and
+// hands the text to take piece by piece until it returns false. Returns whether the
+// decoding stopped at a byte the encoding cannot decode.
+template <typename Take>
+bool DecodeXml(const XmlByteReader& read, const QByteArray& encoding, Take take);
 
 struct HandlerClose {
     void operator()(xmlCharEncodingHandler* handler) const { xmlCharEncCloseFunc(handler); }
@@ -66,48 +99,80 @@ struct BufferFree {
     void operator()(xmlBuffer* buffer) const { xmlBufferFree(buffer); }
 };
 
-} // namespace
-
-XmlSourcePlace FindXmlSourceLine(const XmlByteReader& read, const QByteArray& encoding, int line, int maxBytes)
+template <typename Take>
+bool DecodeXml(const XmlByteReader& read, const QByteArray& encoding, Take take)
 {
-    LineFinder finder(line, maxBytes);
     std::unique_ptr<xmlCharEncodingHandler, HandlerClose> handler;
     if (!encoding.isEmpty())
         handler.reset(xmlFindCharEncodingHandler(encoding.constData()));
     std::unique_ptr<xmlBuffer, BufferFree> raw(xmlBufferCreate());
     std::unique_ptr<xmlBuffer, BufferFree> decoded(xmlBufferCreate());
     if (!raw || !decoded)
-        return finder.result(false);
+        return false;
+    if (read(nullptr, 0) != 0)
+        return false;
     std::vector<char> chunk(64 * 1024);
     for (;;) {
         const qint64 got = read(chunk.data(), static_cast<qint64>(chunk.size()));
         if (got <= 0)
-            return finder.result(false);
+            return false;
         if (!handler) {
-            if (!finder.take(chunk.data(), got))
-                return finder.result(false);
+            if (!take(chunk.data(), got))
+                return false;
             continue;
         }
         if (xmlBufferAdd(raw.get(), reinterpret_cast<const xmlChar*>(chunk.data()), static_cast<int>(got)) != 0)
-            return finder.result(false);
+            return false;
         // A sequence cut at the chunk's end stays in the raw buffer for the next round.
         for (;;) {
             const int before = xmlBufferLength(raw.get());
             const int converted = xmlCharEncInFunc(handler.get(), decoded.get(), raw.get());
             const auto* text = reinterpret_cast<const char*>(xmlBufferContent(decoded.get()));
-            const bool wanted = finder.take(text, xmlBufferLength(decoded.get()));
+            const bool wanted = take(text, xmlBufferLength(decoded.get()));
             xmlBufferEmpty(decoded.get());
             if (!wanted)
-                return finder.result(false);
+                return false;
             if (converted == -2)
-                return finder.result(true);
+                return true;
             if (converted < 0)
-                return finder.result(false);
+                return false;
             const int after = xmlBufferLength(raw.get());
             if (after == 0 || after == before)
                 break;
         }
     }
+}
+
+} // namespace
+
+XmlSourcePlace FindXmlSourceLine(const XmlByteReader& read, const QByteArray& encoding, int line, int maxBytes)
+{
+    LineFinder finder(line, maxBytes);
+    const bool undecodable
+        = DecodeXml(read, encoding, [&finder](const char* text, qsizetype size) { return finder.take(text, size); });
+    return finder.result(undecodable);
+}
+
+int LoneCarriageReturnsBefore(const XmlByteReader& read, const QByteArray& encoding, qint64 offset)
+{
+    // Only the bytes before the offset are decoded.
+    qint64 left = offset;
+    const XmlByteReader before = [&](char* buffer, qint64 size) -> qint64 {
+        if (size == 0) {
+            left = offset;
+            return read(buffer, 0);
+        }
+        const qint64 got = left > 0 ? read(buffer, std::min(size, left)) : 0;
+        if (got > 0)
+            left -= got;
+        return got;
+    };
+    CarriageReturnCounter counter;
+    DecodeXml(before, encoding, [&counter](const char* text, qsizetype size) {
+        counter.take(text, size);
+        return true;
+    });
+    return counter.count();
 }
 
 } // namespace tarnel

@@ -140,10 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
                  u"Das End-Tag \"titel\" passt nicht zum Start-Tag \"title\" aus Zeile 4\r\nZeile: 4\r\n"
                  "<item><title>Kaputt</titel></item>"_s,
                  {}},
-        // libxml2 ends lines at LF only; the excerpt is the start of the line it names.
+        // A lone CR ends a line, as an editor shows it (libxml2, counting LF only, would say
+        // line 1); the start tag's line inside the reason is libxml2's own.
         FailCase{"cr-line-ends.xml",
-                 u"Das End-Tag \"title\" passt nicht zum Start-Tag \"titel\" aus Zeile 1\r\nZeile: 1\r\n"
-                 "<?xml version=\"1.0\"?>"_s,
+                 u"Das End-Tag \"title\" passt nicht zum Start-Tag \"titel\" aus Zeile 1\r\nZeile: 4\r\n"
+                 "<item><titel>b</title></item>"_s,
                  {}},
         // Two CDATA sections side by side are two nodes.
         FailCase{"adjacent-cdata.xml", u"Element \"description\" enthält keinen einzelnen Textknoten"_s,

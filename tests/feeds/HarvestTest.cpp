@@ -1,5 +1,6 @@
 // The question harvest of the main window against a local feed server.
 
+#include "support/FakeHttpServer.h"
 #include "support/FormFixture.h"
 #include "support/LocalFeedServer.h"
 
@@ -66,17 +67,30 @@ TEST_P(HarvestTest, KeywordFilterSkipsBlankAndLowerCaseUmlautsOnly)
     EXPECT_EQ(form().StringGrid1.colCount(), 4);
     EXPECT_EQ(form().Memo2.text(), u"Titel\r\n"_s);
     EXPECT_EQ(form().Form1.caption(), u"Tarnel 0.2b gutefrage.net: keine Feeds geladen"_s);
+    // One box tells of the feeds and names the keywords never asked for.
     ASSERT_EQ(fixture_.errors.shown().size(), 1u);
-    EXPECT_EQ(fixture_.errors.shown()[0].text, u"4 von 4 Feeds konnten nicht geladen werden (HTTP 404)."_s);
+    EXPECT_EQ(fixture_.errors.shown()[0].text,
+        u"4 von 4 Feeds konnten nicht geladen werden (HTTP 404). 6 Keywords übersprungen (Leerzeichen oder Umlaut): "
+        u"fußball, hund katze, übung, Straße, öl, här."_s);
 }
 
-TEST_P(HarvestTest, FilteredKeywordsAloneCompleteWithoutAMessage)
+TEST_P(HarvestTest, FilteredKeywordsAloneCompleteAndAreNamed)
 {
     harvest(u"fußball\r\nhund katze"_s);
 
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_EQ(form().Form1.caption(), u"Tarnel 0.2b gutefrage.net fertig gestellt ... "_s);
-    EXPECT_TRUE(fixture_.errors.shown().empty());
+    ASSERT_EQ(fixture_.errors.shown().size(), 1u);
+    EXPECT_EQ(fixture_.errors.shown()[0].text,
+        u"2 Keywords übersprungen (Leerzeichen oder Umlaut): fußball, hund katze."_s);
+}
+
+TEST_P(HarvestTest, OneSkippedKeywordIsNamedInTheSingular)
+{
+    harvest(u"müsli"_s);
+
+    ASSERT_EQ(fixture_.errors.shown().size(), 1u);
+    EXPECT_EQ(fixture_.errors.shown()[0].text, u"1 Keyword übersprungen (Leerzeichen oder Umlaut): müsli."_s);
 }
 
 TEST_P(HarvestTest, FeedsThatCannotBeLoadedAreToldAfterTheHarvest)
@@ -206,6 +220,24 @@ INSTANTIATE_TEST_SUITE_P(Schemes, HarvestTest,
                          [](const auto& testInfo) {
                              return testInfo.param == LocalFeedServer::Scheme::Https ? "https" : "http";
                          });
+
+TEST(QuestionHarvestOffline, StopsAfterTheFirstThreeFeedsFoundNoWayToTheSite)
+{
+    Settings settings;
+    settings.questionFeedHost = { u"127.0.0.1"_s, FakeHttpServer::ClosedPort() };
+    settings.questionFeedScheme = u"http"_s;
+    FormFixture f(settings);
+    f.start().Check(f.form().gutefrage);
+    RecordingWorkProgress progress;
+    f.form().setWorkProgress(progress);
+    f.form().Memo1.setText(u"hund\r\nkatze\r\nmaus\r\npferd\r\nesel\r\nkaffee maschine"_s);
+
+    f.form().Run(&TForm1::Button5Click);
+
+    EXPECT_EQ(progress.steps().size(), 3u);
+    ASSERT_EQ(f.errors.shown().size(), 1u);
+    EXPECT_EQ(f.errors.shown()[0].text, u"Keine Verbindung zu 127.0.0.1. Bitte die Internetverbindung prüfen."_s);
+}
 
 } // namespace
 } // namespace tarnel::test

@@ -292,6 +292,25 @@ TEST(MainWindowBinding, TheExpansionItemsFollowFragenAndRunTheirHandlers)
     ProcessEvents();
     EXPECT_EQ(enabled(), QList<bool>(3, true));
 
+    // The question site has no suggestions: "Vorschläge" and the items are disabled and
+    // say why; "Fragen" stays. Back on Google everything is as before.
+    auto& button1 = w.child<QPushButton>(QStringLiteral("Button1"));
+    const QString usualTip = button1.toolTip();
+    QTest::mouseClick(&w.child<QRadioButton>(QStringLiteral("gutefrage")), Qt::LeftButton);
+    ProcessEvents();
+    EXPECT_EQ(enabled(), QList<bool>(3, false));
+    EXPECT_FALSE(button1.isEnabled());
+    EXPECT_TRUE(w.child<QPushButton>(QStringLiteral("Button5")).isEnabled());
+    const QString why = QStringLiteral("Nur mit Google oder Bing: gutefrage.net liefert keine Suchvorschläge.");
+    EXPECT_EQ(button1.toolTip(), why);
+    for (const QString& name : items)
+        EXPECT_EQ(w.child<QAction>(name).toolTip(), why) << name.toStdString();
+    QTest::mouseClick(&w.child<QRadioButton>(QStringLiteral("Google")), Qt::LeftButton);
+    ProcessEvents();
+    EXPECT_EQ(enabled(), QList<bool>(3, true));
+    EXPECT_TRUE(button1.isEnabled());
+    EXPECT_EQ(button1.toolTip(), usualTip);
+
     // An empty keyword list expands to nothing, so the harvest it ends with asks no one.
     w.form().Memo1.setText(QString());
     w.child<QAction>(QStringLiteral("Alphabet1")).trigger();

@@ -151,6 +151,45 @@ TEST(KeptSuggestionFile, NothingCameSoTheEarlierFileStays)
     EXPECT_EQ(form.PageControl2.activePage(), &form.Suchvorschläge);
 }
 
+struct NoNetworkCase {
+    const char* name;
+    int parallel; // requests at once
+    bool earlierFile;
+    QString message;
+};
+
+class NoNetwork : public testing::TestWithParam<NoNetworkCase> { };
+
+TEST_P(NoNetwork, StopsAfterTheFirstThreeRequestsAndSaysSo)
+{
+    const NoNetworkCase& c = GetParam();
+    Harvest h({ u"127.0.0.1"_s, FakeHttpServer::ClosedPort() });
+    UserSettings settings = h.f.form().userSettings();
+    settings.parallelRequests = c.parallel;
+    h.f.form().StoreUserSettings(settings);
+    RecordingWorkProgress progress;
+    h.f.form().setWorkProgress(progress);
+    if (c.earlierFile)
+        h.f.folder.write(savedFile, "kaffee kaufen\r\n");
+
+    h.run(u"a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj"_s);
+
+    EXPECT_EQ(h.messages(), QStringList { c.message });
+    // One request at a time asks three keywords; four at once may have begun a fourth.
+    EXPECT_GE(progress.steps().size(), 3u);
+    EXPECT_LE(progress.steps().size(), static_cast<size_t>(std::max(3, c.parallel)));
+    EXPECT_EQ(h.f.folder.read(savedFile), c.earlierFile ? QByteArray("kaffee kaufen\r\n") : QByteArray());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pacing, NoNetwork,
+    testing::Values(NoNetworkCase { "oneAtATime", 1, false,
+                        u"Keine Verbindung zu 127.0.0.1. Bitte die Internetverbindung prüfen."_s },
+        NoNetworkCase { "fourAtOnce", 4, false, u"Keine Verbindung zu 127.0.0.1. Bitte die Internetverbindung prüfen."_s },
+        NoNetworkCase { "earlierFileKept", 1, true,
+            u"Keine Verbindung zu 127.0.0.1. Bitte die Internetverbindung prüfen. "
+            u"Die bisherige Datei vorschlaege_google_kunde.txt wurde behalten."_s }),
+    [](const testing::TestParamInfo<NoNetworkCase>& param) { return std::string(param.param.name); });
+
 TEST(KeptSuggestionFile, AnyAnswerReplacesTheEarlierFile)
 {
     FakeHttpServer server;

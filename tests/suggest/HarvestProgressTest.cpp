@@ -60,13 +60,19 @@ struct CancelCase {
     int requests;
     QString suggestions;
     QString caption;
+    QString box; // what the box after the harvest says; empty: no box
 };
 
-class CancelBetweenKeywords : public HarvestProgressTest, public testing::WithParamInterface<CancelCase> { };
+// Each case runs one request at a time and with four at once: a cancel keeps the same.
+class CancelBetweenKeywords : public HarvestProgressTest,
+                              public testing::WithParamInterface<std::tuple<CancelCase, int>> { };
 
 TEST_P(CancelBetweenKeywords, FinishesWithTheFirstKeywordsOnly)
 {
-    const CancelCase& c = GetParam();
+    const auto& [c, parallel] = GetParam();
+    UserSettings settings = form().userSettings();
+    settings.parallelRequests = parallel;
+    form().StoreUserSettings(settings);
     RecordingWorkProgress progress;
     progress.setCancelAfter(c.cancelAfter);
     form().setWorkProgress(progress);
@@ -81,14 +87,22 @@ TEST_P(CancelBetweenKeywords, FinishesWithTheFirstKeywordsOnly)
     EXPECT_TRUE(pagesSwitched());
     EXPECT_EQ(progress.total(), 4);
     EXPECT_EQ(progress.cancelled(), c.cancelAfter < 4);
-    EXPECT_TRUE(f.errors.shown().empty());
+    std::vector<QString> boxes;
+    for (const RecordingErrorBox::Shown& box : f.errors.shown())
+        boxes.push_back(box.text);
+    EXPECT_EQ(boxes, c.box.isEmpty() ? std::vector<QString> {} : std::vector<QString> { c.box });
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, CancelBetweenKeywords,
-    testing::Values(CancelCase { 0, 0, u""_s, u"Tarnel 0.2b 0 gefunden"_s },
-        CancelCase { 1, 1, u"a eins\r\ngemeinsam\r\n"_s, u"Tarnel 0.2b 2 gefunden"_s },
-        CancelCase { 2, 2, u"a eins\r\ngemeinsam\r\nb eins\r\n"_s, u"Tarnel 0.2b 3 gefunden"_s },
-        CancelCase { 4, 4, u"a eins\r\ngemeinsam\r\nb eins\r\nc eins\r\nd eins\r\n"_s, u"Tarnel 0.2b 5 gefunden"_s }));
+    testing::Combine(
+        testing::Values(CancelCase { 0, 0, u""_s, u"Tarnel 0.2b 0 gefunden"_s, u"Abgebrochen nach 0 von 4 Keywords."_s },
+            CancelCase { 1, 1, u"a eins\r\ngemeinsam\r\n"_s, u"Tarnel 0.2b 2 gefunden"_s,
+                u"Abgebrochen nach 1 von 4 Keywords."_s },
+            CancelCase { 2, 2, u"a eins\r\ngemeinsam\r\nb eins\r\n"_s, u"Tarnel 0.2b 3 gefunden"_s,
+                u"Abgebrochen nach 2 von 4 Keywords."_s },
+            CancelCase {
+                4, 4, u"a eins\r\ngemeinsam\r\nb eins\r\nc eins\r\nd eins\r\n"_s, u"Tarnel 0.2b 5 gefunden"_s, {} }),
+        testing::Values(1, 4)));
 
 TEST_F(HarvestProgressTest, StepsReportEachKeywordWithTheLinesFoundBeforeIt)
 {
@@ -134,7 +148,23 @@ TEST_F(HarvestProgressTest, CancelDuringALateAnswerEndsItAtOnceAndKeepsWhatCameB
     EXPECT_TRUE(pagesSwitched());
     EXPECT_EQ(progress.begun, 1);
     EXPECT_EQ(progress.ended, 1);
-    EXPECT_TRUE(f.errors.shown().empty());
+    ASSERT_EQ(f.errors.shown().size(), 1u);
+    EXPECT_EQ(f.errors.shown()[0].text, u"Abgebrochen nach 1 von 4 Keywords."_s);
+}
+
+TEST_F(HarvestProgressTest, ACancelBeforeAnyAnswerKeepsTheEarlierFile)
+{
+    f.folder.write(u"projekte/vorschlaege_google_kaffee.txt"_s, "von letzter Woche\r\n");
+    RecordingWorkProgress progress;
+    progress.setCancelAfter(0);
+    form().setWorkProgress(progress);
+
+    form().Run(&TForm1::Button1Click);
+
+    EXPECT_EQ(savedFile(), "von letzter Woche\r\n");
+    ASSERT_EQ(f.errors.shown().size(), 1u);
+    EXPECT_EQ(f.errors.shown()[0].text,
+        u"Abgebrochen nach 0 von 4 Keywords. Die bisherige Datei vorschlaege_google_kaffee.txt wurde behalten."_s);
 }
 
 TEST_F(HarvestProgressTest, EachStepCarriesTheFailuresBeforeIt)
@@ -178,7 +208,9 @@ TEST_F(HarvestProgressTest, ACancelledHarvestCountsOnlyTheRequestsItMade)
     EXPECT_EQ(server.requests().size(), 2);
     EXPECT_EQ(progress.failures, 1);
     ASSERT_EQ(f.errors.shown().size(), 1u);
-    EXPECT_EQ(f.errors.shown()[0].text, u"Die Anfrage ist fehlgeschlagen (HTTP 503)."_s);
+    // The box says how far the harvest came before it tells of the failure.
+    EXPECT_EQ(f.errors.shown()[0].text,
+        u"Abgebrochen nach 1 von 4 Keywords. Die Anfrage ist fehlgeschlagen (HTTP 503)."_s);
 }
 
 } // namespace

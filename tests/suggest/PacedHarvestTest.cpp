@@ -248,24 +248,28 @@ TEST_F(PacedHarvest, CookiesOfAnAnswerGoWithEveryRequestStartedAfterIt)
     }
 }
 
-TEST_F(PacedHarvest, CancelKeepsTheAnswersThatCameInKeywordOrder)
+TEST_F(PacedHarvest, ARefusedStepEndsTheListButKeepsWhatWasAskedForAsOneAtATimeWould)
 {
-    // "kw 1" never ends; the others come at once. With two connections "kw 2" and
-    // "kw 3" start one after the other beside it, and step 4 is refused.
+    // "kw 1" answers late; the others come at once. With two connections "kw 2" and
+    // "kw 3" start one after the other beside it, and step 4 is refused: the keywords
+    // before it still get their answers, as in the one-at-a-time harvest.
     server.setHandler([](const QByteArray& request) {
         const QString keyword = KeywordOf(request);
+        FakeHttpServer::Reply reply = Answer(keyword);
         if (keyword == u"kw 1"_s)
-            return FakeHttpServer::Reply { {}, FakeHttpServer::Then::Hang };
-        return Answer(keyword);
+            reply.delayMs = 300;
+        return reply;
     });
     progress.cancelAtStep = 4;
-    const auto started = std::chrono::steady_clock::now();
+    const Outcome sequential = harvest(Keywords(6), 0);
+    progress = {};
+    progress.cancelAtStep = 4;
     const Outcome paced = harvest(Keywords(6), 2);
 
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
-    EXPECT_EQ(paced.suggestions, u"kw 0\r\nkw 0 test\r\ngemeinsam\r\nkw 2\r\nkw 2 test\r\nkw 3\r\nkw 3 test\r\n"_s);
-    // The hanging request was ended by the cancel: neither a success nor a failure.
-    EXPECT_EQ(paced.requests, 3);
+    EXPECT_EQ(paced.suggestions,
+        u"kw 0\r\nkw 0 test\r\ngemeinsam\r\nkw 1\r\nkw 1 test\r\nkw 2\r\nkw 2 test\r\nkw 3\r\nkw 3 test\r\n"_s);
+    EXPECT_EQ(paced.suggestions, sequential.suggestions);
+    EXPECT_EQ(paced.requests, 4);
     EXPECT_EQ(paced.failures, 0);
     EXPECT_EQ(paced.steps, (std::vector<int> { 0, 1, 2, 3 }));
     EXPECT_TRUE(progress.ended);

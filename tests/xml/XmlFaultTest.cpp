@@ -170,6 +170,41 @@ TEST(XmlFault, UndecodableByteOnALongLineIsFoundThere)
               "Zeile: 4\r\n<item><title>€uro-Preis <x>ein Satz, der"_s);
 }
 
+struct LineEndCase {
+    const char* name;
+    QByteArray document;
+    QString place; // the message's "Zeile:" line and the excerpt after it
+};
+
+class LineEndTest : public ::testing::TestWithParam<LineEndCase> {};
+
+// Every way of ending a line counts, as an editor shows the file; parsed from memory and
+// loaded from a file alike.
+TEST_P(LineEndTest, NamesTheLineTheUserSees)
+{
+    const LineEndCase& c = GetParam();
+    EXPECT_EQ(ParseMessage(c.document).section(u"\r\n"_s, 1), c.place);
+    TestFolder folder;
+    folder.write(u"feed.xml"_s, c.document);
+    EXPECT_EQ(ParseMessage([&] { return XmlDocument::Load(folder.file(u"feed.xml"_s)); }).section(u"\r\n"_s, 1),
+              c.place);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, LineEndTest,
+    ::testing::Values(LineEndCase{"lf", "<rss>\n<a>\n<b&>\n</rss>", u"Zeile: 3\r\n<b&>"_s},
+                      LineEndCase{"crlf", "<rss>\r\n<a>\r\n<b&>\r\n</rss>", u"Zeile: 3\r\n<b&>"_s},
+                      LineEndCase{"cr", "<rss>\r<a>\r<b&>\r</rss>", u"Zeile: 3\r\n<b&>"_s},
+                      LineEndCase{"mixed", "<rss>\r<a>\n\r\n<c/>\r<b&>\n</rss>", u"Zeile: 5\r\n<b&>"_s},
+                      LineEndCase{"crInsideText", "<rss><t>a\rb\rc</t>\r<b&></rss>", u"Zeile: 4\r\n<b&></rss>"_s},
+                      LineEndCase{"windows1252",
+                                  "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r<rss>\r<t>\x80</t>\r<b&>\r</rss>",
+                                  u"Zeile: 4\r\n<b&>"_s},
+                      LineEndCase{"undecodableAfterCrs",
+                                  "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r<rss>\r<t>\x81</t>\r</rss>",
+                                  u"Zeile: 3\r\n<t>"_s}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct CdataCase {
     QByteArray description;
     // The field's text; null when the field breaks the single-text-node rule.
