@@ -4,6 +4,8 @@
 //   bench_overview [benchmark options]          Google Benchmark
 //   bench_overview --write-svg FILE [N]         writes the wheel of N suggestions (2,000)
 //                                               as SVG, for the outside renderer
+//   bench_overview --write-png FILE [N]         writes the wheel of N suggestions (2,000)
+//                                               as the PNG file "Übersicht" saves
 //   bench_overview --paint-once FILE W H [N] [all]
 //                                               groups, lays out and paints the wheel
 //                                               fitted into W x H and saves it as PNG,
@@ -157,6 +159,12 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::strcmp(argv[1], "--write-svg") == 0) {
         const int count = argc >= 4 ? std::atoi(argv[3]) : 2000;
         tarnel::WheelPictureWriter().WriteSvg(
+            tarnel::test::SuggestionPhrasesOverview(count), QString::fromLocal8Bit(argv[2]));
+        return 0;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "--write-png") == 0) {
+        const int count = argc >= 4 ? std::atoi(argv[3]) : 2000;
+        tarnel::WheelPictureWriter().WritePng(
             tarnel::test::SuggestionPhrasesOverview(count), QString::fromLocal8Bit(argv[2]));
         return 0;
     }

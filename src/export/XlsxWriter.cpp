@@ -1,5 +1,6 @@
 #include "export/XlsxWriter.h"
 
+#include "export/XlsxText.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
 
@@ -107,7 +108,7 @@ void AddSheet(
             widths.resize(cells.size(), 0);
         for (qsizetype col = 0; col < cells.size(); ++col) {
             // Always a string cell: "=SUM(A1)" or "+49" stay the text the user sees.
-            const QByteArray text = cells[col].toUtf8();
+            const QByteArray text = EncodeXlsxText(cells[col]).toUtf8();
             Check(worksheet_write_string(worksheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
                       text.constData(), row == 0 ? header : nullptr),
                 fileName);
@@ -127,9 +128,9 @@ void AddSheet(
 QString XlsxSheetName(const QString& name)
 {
     QString result = name;
-    for (QChar& c : result)
-        if (QStringView(u"[]:*?/\\").contains(c))
-            c = u'_';
+    for (qsizetype i = 0; i < result.size(); ++i)
+        if (QStringView(u"[]:*?/\\").contains(result[i]) || !IsXmlCharacterAt(name, i))
+            result[i] = u'_';
     if (result.size() > MaxSheetNameLength) {
         result.truncate(MaxSheetNameLength);
         if (result.back().isHighSurrogate())

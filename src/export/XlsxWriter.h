@@ -12,9 +12,9 @@ struct XlsxSheet {
     QList<QStringList> rows; // row 0 is the header; rows may differ in length
 };
 
-// The name as Excel accepts it for a sheet: []:*?/\ become "_", no apostrophe at
-// either end, at most 31 characters (a character outside the BMP is never split);
-// an empty result becomes "Tabelle".
+// The name as Excel accepts it for a sheet: []:*?/\ and what XML cannot hold (see
+// IsXmlCharacterAt) become "_", no apostrophe at either end, at most 31 characters (a
+// character outside the BMP is never split); an empty result becomes "Tabelle".
 QString XlsxSheetName(const QString& name);
 
 // The width of a column whose longest text is this, in Excel's character units:

@@ -1,5 +1,7 @@
 #include "overview/QuestionOverview.h"
 
+#include "overview/FullCaseFold.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -32,12 +34,13 @@ QStringList wordsOf(const QString& text)
     return words;
 }
 
-// The whole words of a text, compared without regard to case: composed first, so that
-// "ü" typed as "u" + U+0308 meets the "ü" of a word file, then case-folded ("WIE" and
-// "Wie" both become "wie", "ẞ" becomes "ß").
+// The whole words of a text, compared without regard to case: decomposed, fully
+// case-folded ("WIE" and "Wie" both become "wie", "WEISS" and "weiß" both "weiss") and
+// composed again, so that "ü" typed as "u" + U+0308 meets the "ü" of a word file.
 QStringList foldedWords(const QString& text)
 {
-    return wordsOf(text.normalized(QString::NormalizationForm_C).toCaseFolded());
+    return wordsOf(
+        FullCaseFolded(text.normalized(QString::NormalizationForm_D)).normalized(QString::NormalizationForm_C));
 }
 
 bool isBlank(const QString& line)

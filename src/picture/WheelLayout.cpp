@@ -69,13 +69,21 @@ WheelText radialText(const QString& text, const QFontMetricsF& metrics, qreal an
     return result;
 }
 
-// The text as one line of at most `maxWidth`: a control character (which no picture
-// format can hold as text) shows as a replacement mark, a longer text is cut with "…".
-QString fitted(QString text, const QFontMetricsF& metrics, qreal maxWidth)
+// The text as one line of at most `maxWidth`, longer texts cut with "…". A tab or line
+// break shows as a blank; any other control character, and what no picture format can
+// hold as text (U+FFFE, U+FFFF, half of a surrogate pair), as a replacement mark.
+QString fitted(const QString& given, const QFontMetricsF& metrics, qreal maxWidth)
 {
-    for (QChar& c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+    QString text;
+    text.reserve(given.size());
+    // toUcs4() has already made each half of a broken pair a replacement mark.
+    for (char32_t c : given.toUcs4()) {
+        if (c == U'\t' || c == U'\n' || c == U'\r')
+            c = U' ';
+        else if (c < 0x20 || c == 0x7F || c == 0xFFFE || c == 0xFFFF)
             c = QChar::ReplacementCharacter;
+        text.append(QChar::fromUcs4(c));
+    }
     if (metrics.horizontalAdvance(text) <= maxWidth)
         return text;
     return metrics.elidedText(text, Qt::ElideRight, maxWidth);

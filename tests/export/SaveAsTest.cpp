@@ -153,9 +153,10 @@ TEST_F(SaveAs, SubstitutesAreWrittenOnlyAfterJa)
             form.Run(&TForm1::Speichernunter1Click);
             const std::vector<QString> asked = f.questions.takeAsked();
             EXPECT_EQ(asked.size(), c.asks ? 1u : 0u) << u16(c.text).toStdString();
-            if (c.asks)
+            if (c.asks) {
                 EXPECT_EQ(asked[0], QStringLiteral("Die Liste enthält Zeichen, die in ") + u16(c.encoding)
                         + QStringLiteral(" nicht gespeichert werden können. Mit Ersatzzeichen speichern?"));
+            }
             const bool written = !c.asks || answer == Answer::Yes;
             EXPECT_EQ(f.folder.exists(QStringLiteral("liste.txt")), written) << u16(c.text).toStdString();
         }

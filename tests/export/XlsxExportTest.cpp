@@ -1,16 +1,23 @@
 #include "ExportTestGrid.h"
+#include "XmlHostileTexts.h"
+#include "export/XlsxText.h"
 #include "export/XlsxWriter.h"
 #include "support/FormFixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace tarnel::test {
 namespace {
@@ -84,6 +91,52 @@ void ExpectTextCellsAndBoldHeader(const QJsonObject& sheet)
     EXPECT_EQ(sheet[u"freeze"].toString(), QStringLiteral("A2"));
 }
 
+// Every part of the workbook, unpacked by Python's zipfile: its path in the archive and
+// its bytes.
+std::map<QString, QByteArray> UnzippedParts(const QString& file)
+{
+    const QTemporaryDir dir;
+    if (QProcess::execute(PythonWithOpenpyxl(),
+            { QStringLiteral("-m"), QStringLiteral("zipfile"), QStringLiteral("-e"), file, dir.path() })
+        != 0) {
+        ADD_FAILURE() << "unzip failed";
+        return {};
+    }
+    std::map<QString, QByteArray> parts;
+    QDirIterator it(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile part(it.next());
+        part.open(QIODevice::ReadOnly);
+        parts[QDir(dir.path()).relativeFilePath(part.fileName())] = part.readAll();
+    }
+    return parts;
+}
+
+// The texts of the workbook's shared strings, escapes undone.
+QStringList SharedStrings(const QByteArray& part)
+{
+    QStringList texts;
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"si")
+            texts.append(DecodeXlsxText(reader.readElementText(QXmlStreamReader::IncludeChildElements)));
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    return texts;
+}
+
+// Every part is well-formed XML to a strict parser, and the shared strings give back
+// exactly these texts.
+void ExpectReadableWorkbookOf(const QString& file, const QStringList& texts)
+{
+    const std::map<QString, QByteArray> parts = UnzippedParts(file);
+    EXPECT_TRUE(parts.contains(QStringLiteral("_rels/.rels")));
+    ASSERT_TRUE(parts.contains(QStringLiteral("xl/sharedStrings.xml")));
+    for (const auto& [name, bytes] : parts)
+        EXPECT_EQ(XmlParseError(bytes), "") << name.toStdString();
+    const QStringList shared = SharedStrings(parts.at(QStringLiteral("xl/sharedStrings.xml")));
+    EXPECT_EQ(QSet<QString>(shared.begin(), shared.end()), QSet<QString>(texts.begin(), texts.end()));
+}
+
 // Texts a spreadsheet would otherwise take for formulas or numbers, and text outside
 // every code page.
 const QStringList TrickyTexts = { QStringLiteral("=SUM(A1:A3)"), QStringLiteral("+49 30 1234"), QStringLiteral("-5"),
@@ -120,6 +173,61 @@ TEST_F(XlsxExport, GridComesBackCellForCellAsText)
     EXPECT_EQ(Values(sheet), rows);
     ExpectTextCellsAndBoldHeader(sheet);
     EXPECT_EQ(form.StatusBar1.text(), QStringLiteral("Exportiert: projekte/kunde.xlsx (%1 Zeilen)").arg(rows.size()));
+}
+
+// Characters XML cannot hold and texts that look like escapes: every part of the file
+// parses, the texts come back exactly, and openpyxl opens the file.
+TEST_F(XlsxExport, HostileTextsLeaveAWorkbookEveryReaderOpens)
+{
+    const QStringList hostile = XmlHostileTexts();
+    std::vector<QStringList> rows { { u16(u"Nr."), u16(u"Text") } };
+    for (qsizetype i = 0; i < hostile.size(); ++i)
+        rows.push_back({ QString::number(i + 1), hostile[i] });
+    FillGrid(form.StringGrid1, rows);
+    exportAs(QStringLiteral("feindlich"));
+
+    const QString file = form.ProjectsDir() + QStringLiteral("feindlich.xlsx");
+    QStringList texts;
+    for (const QStringList& row : rows)
+        texts += row;
+    ExpectReadableWorkbookOf(file, texts);
+    const std::vector<QStringList> values = Values(ReadWithOpenpyxl(file)[u"sheets"][0].toObject());
+    ASSERT_EQ(values.size(), rows.size());
+    // openpyxl undoes no escape but its "_x005F_"; the plain texts it reads as they are.
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (EncodeXlsxText(rows[r][1]) == rows[r][1] && !rows[r][1].contains(u'\r')) {
+            EXPECT_EQ(values[r], rows[r]);
+        }
+    }
+}
+
+// The overview's workbook names a sheet after each group word: one that XML cannot hold
+// as it is gets a name it can.
+TEST_F(XlsxExport, OverviewGroupWordWithAControlCharacterNamesAReadableSheet)
+{
+    f.folder.write(QStringLiteral("vergleiche.txt"),
+        "a\x01"
+        "b\r\n");
+    form.Memo1.setText(QStringLiteral("kaffee"));
+    form.Memo4.setText(QStringLiteral("kaffee a\x01"
+                                      "b tee\r\nkaffee \uFFFF"));
+    form.Projekte.setEditText(QStringLiteral("kunde"));
+    const QString file = form.ProjectsDir() + QStringLiteral("übersicht.xlsx");
+    f.saveDialog.answerOk(file);
+    form.Run(&TForm1::OverviewXLSX1Click);
+    ASSERT_TRUE(f.errors.shown().empty());
+
+    ExpectReadableWorkbookOf(file,
+        { u16(u"Gruppe"), u16(u"Suchvorschlag"),
+            QStringLiteral("a\x01"
+                           "b"),
+            QStringLiteral("kaffee a\x01"
+                           "b tee"),
+            u16(u"Sonstige"), QStringLiteral("kaffee \uFFFF") });
+    QStringList titles;
+    for (const QJsonValue& sheet : ReadWithOpenpyxl(file)[u"sheets"].toArray())
+        titles.append(sheet[u"title"].toString());
+    EXPECT_EQ(titles, (QStringList { u16(u"Alle"), u16(u"a_b"), u16(u"Sonstige") }));
 }
 
 TEST_F(XlsxExport, ColumnsFitTheirLongestTextWithinACap)
@@ -182,15 +290,15 @@ TEST_F(XlsxExport, OverviewHasAllSuggestionsThenASheetPerGroup)
     for (const QJsonValue& sheet : sheets)
         titles.append(sheet[u"title"].toString());
     ASSERT_EQ(titles.size(), 6);
-    EXPECT_EQ(titles.mid(0, 3), (QStringList{u16(u"Alle"), u16(u"wie"), u16(u"für")}));
+    EXPECT_EQ(titles.mid(0, 3), (QStringList { u16(u"Alle"), u16(u"wie"), u16(u"für") }));
     EXPECT_NE(titles.at(3).compare(u16(u"Alle"), Qt::CaseInsensitive), 0) << titles.at(3).toStdString();
-    EXPECT_EQ(titles.mid(4), (QStringList{u16(u"vs_oder"), u16(u"Sonstige")}));
+    EXPECT_EQ(titles.mid(4), (QStringList { u16(u"vs_oder"), u16(u"Sonstige") }));
     EXPECT_EQ(Values(sheets[0].toObject()),
-        (std::vector<QStringList>{{u16(u"Gruppe"), u16(u"Suchvorschlag")}, {u16(u"wie"), u16(u"wie kaffee =1+1")},
-            {u16(u"für"), u16(u"kaffee für alle")}, {u16(u"alle"), u16(u"alle kaffee")},
-            {u16(u"vs/oder"), u16(u"kaffee vs/oder tee")}, {u16(u"Sonstige"), u16(u"kaffee 😀 €")}}));
+        (std::vector<QStringList> { { u16(u"Gruppe"), u16(u"Suchvorschlag") }, { u16(u"wie"), u16(u"wie kaffee =1+1") },
+            { u16(u"für"), u16(u"kaffee für alle") }, { u16(u"alle"), u16(u"alle kaffee") },
+            { u16(u"vs/oder"), u16(u"kaffee vs/oder tee") }, { u16(u"Sonstige"), u16(u"kaffee 😀 €") } }));
     EXPECT_EQ(Values(sheets[2].toObject()),
-        (std::vector<QStringList>{{u16(u"Suchvorschlag")}, {u16(u"kaffee für alle")}}));
+        (std::vector<QStringList> { { u16(u"Suchvorschlag") }, { u16(u"kaffee für alle") } }));
     for (const QJsonValue& sheet : sheets)
         ExpectTextCellsAndBoldHeader(sheet.toObject());
     EXPECT_EQ(form.StatusBar1.text(), QStringLiteral("Exportiert: projekte/übersicht.xlsx (5 Zeilen)"));
@@ -268,6 +376,11 @@ TEST(XlsxSheetName, KeepsWithinExcelsRules)
         { QStringLiteral("Grüße 漢字"), QStringLiteral("Grüße 漢字") },
         { QString(), QStringLiteral("Tabelle") },
         { QStringLiteral("''"), QStringLiteral("Tabelle") },
+        { QStringLiteral("a\x01"
+                         "b\uFFFE")
+                + QChar(0xD800),
+            QStringLiteral("a_b__") },
+        { QStringLiteral("a\tb"), QStringLiteral("a\tb") },
     };
     for (const auto& c : cases)
         EXPECT_EQ(XlsxSheetName(c.given), c.expected) << c.given.toStdString();

@@ -77,13 +77,53 @@ INSTANTIATE_TEST_SUITE_P(Table, GroupOfSuggestion, testing::Values(
     GroupCase{"tee als besser kaffee", "Sonstige"},
     GroupCase{"tee besser  als kaffee", "besser als"}));
 
-TEST(GroupSuggestions, SharpSAndItsCapitalAreOneLetter)
+// Case is ignored with Unicode's full case folding: "ß" and its capital match "SS",
+// a ligature its letters. The group keeps the word file's spelling, the suggestion its own.
+TEST(GroupSuggestions, FullCaseFoldingMatchesSharpSAndLigatures)
 {
-    const QStringList words{QStringLiteral("groß")};
-    EXPECT_EQ(groupOf(QStringLiteral("kaffee GROẞ"), words), QStringLiteral("groß"));
-    EXPECT_EQ(groupOf(QStringLiteral("kaffee groß"), words), QStringLiteral("groß"));
-    // Case folding keeps "ß" apart from "ss".
-    EXPECT_EQ(groupOf(QStringLiteral("kaffee gross"), words), QStringLiteral("Sonstige"));
+    const struct {
+        const char* groupWord;
+        const char* suggestion;
+        bool matches;
+    } cases[] = {
+        {"weiß", "kaffee WEISS", true},
+        {"WEISS", "kaffee weiß", true},
+        {"straße", "kaffee STRASSE", true},
+        {"straße", "kaffee Strasse", true},
+        {"groß", "kaffee GROẞ", true},
+        {"gross", "kaffee groẞ", true},
+        {"groß", "kaffee groß", true},
+        {"finden", "kaffee ﬁnden", true}, // the ligature "fi"
+        {"ﬀ", "kaffee FF", true}, // the ligature "ff" as a group word
+        {"besser als", "kaffee BEẞER ALS", true},
+        {"weiß", "kaffee weis", false},
+        {"straße", "kaffee strase", false},
+        {"groß", "kaffee großer", false},
+        {"ss", "kaffee ß", true},
+        {"s", "kaffee ß", false},
+    };
+    for (const auto& c : cases) {
+        const QString word = QString::fromUtf8(c.groupWord);
+        const QString suggestion = QString::fromUtf8(c.suggestion);
+        SCOPED_TRACE(std::string(c.groupWord) + " / " + c.suggestion);
+        const QuestionOverview overview
+            = GroupSuggestions({QStringList{suggestion}, QStringList{word}, QStringList{QStringLiteral("kaffee")}, {}});
+        ASSERT_EQ(overview.groups.size(), 1);
+        EXPECT_EQ(overview.groups[0].word, c.matches ? word : OtherGroupName);
+        EXPECT_EQ(overview.groups[0].members, QStringList{suggestion});
+    }
+}
+
+// The keyword's own words are found with the same folding: "STRASSE" is no group word
+// for the keyword "straße".
+TEST(GroupSuggestions, KeywordWordsAreFoldedFully)
+{
+    const QuestionOverview overview = GroupSuggestions(
+        {{QStringLiteral("wie STRASSE reinigen")}, {QStringLiteral("STRASSE"), QStringLiteral("wie")},
+         {QStringLiteral("Straße")}, QStringLiteral("projekt")});
+    ASSERT_EQ(overview.groups.size(), 1);
+    EXPECT_EQ(overview.groups[0].word, QStringLiteral("wie"));
+    EXPECT_EQ(overview.centre, QStringLiteral("Straße"));
 }
 
 TEST(GroupSuggestions, GroupsKeepWordFileOrderAndListOrderWithOthersLast)

@@ -1,4 +1,6 @@
 #include "PictureTestSupport.h"
+#include "export/XmlHostileTexts.h"
+#include "picture/WheelPainter.h"
 #include "picture/WheelPictureWriter.h"
 #include "platform/AppError.h"
 #include "support/SuggestionPhrases.h"
@@ -6,9 +8,12 @@
 
 #include <QDir>
 #include <QImageReader>
+#include <QPainter>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarnel::test {
@@ -82,6 +87,77 @@ TEST(PictureFiles, SvgHoldsEveryTextAsText)
             EXPECT_TRUE(texts.contains(text)) << text.toStdString();
         EXPECT_EQ(texts.size(), expected.size());
     }
+}
+
+// The PNG is painted a band of rows at a time: it shows the same pixels as the picture
+// painted whole, also where a text or a line crosses from one band into the next.
+TEST(PictureFiles, PngPaintedInBandsIsThePicturePaintedWhole)
+{
+    TestFolder folder;
+    const QuestionOverview overview = SuggestionPhrasesOverview(300);
+    const WheelLayout layout = LayOutWheel(overview);
+    ASSERT_GT(layout.bounds.height(), 1000); // several bands
+    WheelPictureWriter().WritePng(overview, folder.file(QStringLiteral("rad.png")));
+    const QImage written = QImage(folder.file(QStringLiteral("rad.png"))).convertToFormat(QImage::Format_RGB32);
+
+    QImage whole(expectedSize(layout.bounds), QImage::Format_RGB32);
+    whole.fill(Qt::white);
+    {
+        QPainter painter(&whole);
+        painter.translate(-layout.bounds.topLeft());
+        PaintWheel(painter, layout, layout.bounds, WheelDetail::AllText);
+    }
+    ASSERT_EQ(written.size(), whole.size());
+    // Antialiased edges may come out a few shades apart, and a line cut at the edge of a
+    // band may fall on a pixel differently; a text or a line left out would show on
+    // hundreds of pixels.
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(written.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+        for (int x = 0; x < whole.width(); ++x) {
+            const int difference = std::max({ std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                std::abs(qBlue(a[x]) - qBlue(b[x])) });
+            differing += difference > 8;
+        }
+    }
+    EXPECT_LT(differing, 50);
+}
+
+// Texts with what XML cannot hold leave an SVG that a strict parser reads, holding
+// each text as the wheel shows it; every font family has "sans-serif" behind it.
+TEST(PictureFiles, SvgOfHostileTextsParsesAndNamesAGenericFamily)
+{
+    TestFolder folder;
+    QuestionOverview overview;
+    const QStringList hostile = XmlHostileTexts();
+    overview.centre = hostile.first();
+    for (const QString& text : hostile)
+        overview.groups.append({ text, { text, QStringLiteral("kaffee ") + text } });
+    WheelPictureWriter().WriteSvg(overview, folder.file(QStringLiteral("rad.svg")));
+    const QByteArray svg = folder.read(QStringLiteral("rad.svg"));
+
+    EXPECT_EQ(XmlParseError(svg), "");
+    const WheelLayout layout = LayOutWheel(overview);
+    QStringList shown;
+    for (const WheelText& line : layout.centreLines)
+        shown.append(line.text);
+    for (const WheelGroup& group : layout.groups) {
+        shown.append(group.label.text);
+        for (const WheelText& member : group.members)
+            shown.append(member.text);
+    }
+    QStringList texts = SvgTexts(svg);
+    texts.sort();
+    shown.sort();
+    EXPECT_EQ(texts, shown);
+
+    const QString family = WheelFont().family();
+    const QRegularExpression attribute(QStringLiteral("font-family=\"([^\"]*)\""));
+    int families = 0;
+    for (auto match = attribute.globalMatch(QString::fromUtf8(svg)); match.hasNext(); ++families)
+        EXPECT_EQ(match.next().captured(1), family + QStringLiteral(", sans-serif"));
+    EXPECT_GT(families, 0);
 }
 
 // A file that cannot be written gives the program's German message with the reason.

@@ -132,7 +132,7 @@ TEST(WheelLayout, SectorsFollowTheCounts)
 
     // Clockwise from the top, the gaps alike, the whole circle taken, also where many
     // small groups or a single suggestion leave room to spare.
-    for (const QList<int>& counts : {QList<int>{400, 100, 1, 50}, QList<int>(60, 1), QList<int>{1}}) {
+    for (const QList<int>& counts : { QList<int> { 400, 100, 1, 50 }, QList<int>(60, 1), QList<int> { 1 } }) {
         SCOPED_TRACE(counts.size());
         const QList<WheelGroup> sectors = LayOutWheel(groupsOfCounts(counts)).groups;
         const qreal gap = 2 * (sectors[0].startAngle + Pi / 2);
@@ -184,8 +184,9 @@ TEST(WheelLayout, NeighboursDifferInColour)
     }
 }
 
-// A suggestion too long for a line is cut with "…"; a control character, which no
-// picture format holds as text, shows as a replacement mark; the centre text wraps.
+// A suggestion too long for a line is cut with "…"; a tab shows as a blank, another
+// control character, which no picture format holds as text, as a replacement mark; the
+// centre text wraps.
 TEST(WheelLayout, LongTextsAreCutAndControlCharactersReplaced)
 {
     QuestionOverview overview;
@@ -197,7 +198,7 @@ TEST(WheelLayout, LongTextsAreCutAndControlCharactersReplaced)
     EXPECT_TRUE(members[0].text.endsWith(u'…'));
     EXPECT_TRUE(longSuggestion.startsWith(members[0].text.chopped(1)));
     EXPECT_LE(members[0].box.width(), 40 * layout.memberHeight);
-    EXPECT_EQ(members[1].text, QStringLiteral("wie\uFFFDkaffee\uFFFD"));
+    EXPECT_EQ(members[1].text, QStringLiteral("wie kaffee\uFFFD"));
 
     ASSERT_GE(layout.centreLines.size(), 2);
     QStringList words;
@@ -207,6 +208,41 @@ TEST(WheelLayout, LongTextsAreCutAndControlCharactersReplaced)
             EXPECT_LT(distance(corner), layout.centreRadius);
     }
     EXPECT_EQ(words.join(u' '), overview.centre);
+}
+
+// What a text shows for each character that cannot stand in a line of text or in XML:
+// the same in every text of the wheel, so the window, the PNG and the SVG agree.
+TEST(WheelLayout, CharactersWithoutAGlyphShowAsBlankOrReplacementMark)
+{
+    const QString mark(QChar::ReplacementCharacter);
+    const struct {
+        const char* name;
+        QString given;
+        QString shown;
+    } cases[] = {
+        { "tab", QStringLiteral("a\tb"), QStringLiteral("a b") },
+        { "line feed", QStringLiteral("a\nb"), QStringLiteral("a b") },
+        { "carriage return and line feed", QStringLiteral("a\r\nb"), QStringLiteral("a  b") },
+        { "NUL", QStringLiteral("a") + QChar(0) + u'b', QStringLiteral("a") + mark + u'b' },
+        { "control characters", QString(QChar(0x01)) + u'a' + QChar(0x1F) + QChar(0x7F), mark + u'a' + mark + mark },
+        { "noncharacters U+FFFE and U+FFFF", QStringLiteral("a\uFFFE\uFFFF"), QStringLiteral("a") + mark + mark },
+        { "lone high surrogate", QStringLiteral("a") + QChar(0xD83D) + u'b', QStringLiteral("a") + mark + u'b' },
+        { "lone low surrogate at the end", QStringLiteral("a") + QChar(0xDE00), QStringLiteral("a") + mark },
+        { "surrogates in the wrong order", QString(QChar(0xDE00)) + QChar(0xD83D), mark + mark },
+        { "valid pair", QStringLiteral("a😀b"), QStringLiteral("a😀b") },
+        { "what XML holds", QStringLiteral("ä € \u0085 \uFFFD"), QStringLiteral("ä € \u0085 \uFFFD") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuestionOverview overview;
+        overview.centre = c.given;
+        overview.groups = { { c.given, { c.given } } };
+        const WheelLayout layout = LayOutWheel(overview);
+        EXPECT_EQ(layout.groups[0].members[0].text, c.shown);
+        EXPECT_EQ(layout.groups[0].label.text, c.shown + QStringLiteral(" (1)"));
+        ASSERT_EQ(layout.centreLines.size(), 1);
+        EXPECT_EQ(layout.centreLines[0].text, c.shown);
+    }
 }
 
 } // namespace
