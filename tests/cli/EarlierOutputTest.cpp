@@ -1,5 +1,6 @@
 #include "EarlierOutput.h"
 #include "Results.h"
+#include "export/XmlHostileTexts.h"
 #include "platform/AppError.h"
 #include "support/TestFolder.h"
 
@@ -51,6 +52,19 @@ TEST(EarlierOutput, LineBreaksInsideAFieldSurviveCsvJsonAndWorkbook)
     TestFolder folder;
     cli::WriteResultWorkbook(results, folder.file(u"alt.xlsx"_s));
     EXPECT_EQ(cli::ReadEarlierSuggestions(folder.file(u"alt.xlsx"_s)), expected);
+}
+
+// What XML cannot hold, escape lookalikes and broken surrogate pairs: the workbook holds
+// them escaped, and reading it undoes exactly those escapes.
+TEST(EarlierOutput, WorkbookGivesBackHostileTextsExactly)
+{
+    const QStringList hostile = XmlHostileTexts();
+    cli::Results results = cli::SuggestionResults({u"k"_s});
+    for (const QString& text : hostile)
+        results.rows.push_back({0, {text}});
+    TestFolder folder;
+    cli::WriteResultWorkbook(results, folder.file(u"alt.xlsx"_s));
+    EXPECT_EQ(cli::ReadEarlierSuggestions(folder.file(u"alt.xlsx"_s)), Set(hostile));
 }
 
 struct ReadCase {

@@ -12,6 +12,7 @@ import re
 import select
 import shutil
 import signal
+import socket
 import socketserver
 import subprocess
 import sys
@@ -117,17 +118,19 @@ class CliTest(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.app_dir, name)
 
-    def cli(self, args, stdin=b"", expect=0):
-        argv = [CLI] + args[:1] + ["--app-dir", self.app_dir] + args[1:]
-        done = subprocess.run(argv, input=stdin, capture_output=True, timeout=RUN_TIMEOUT_S,
-                              env=dict(os.environ, LC_ALL="C.UTF-8"))
+    def cli(self, args, stdin=b"", expect=0, cwd=None, stdout=subprocess.PIPE, runner=()):
+        """Runs tarnel-cli in cwd with its standard output to stdout, started through
+        the runner's command (such as another user's) when one is given."""
+        argv = list(runner) + [CLI] + args[:1] + ["--app-dir", self.app_dir] + args[1:]
+        done = subprocess.run(argv, input=stdin, stdout=stdout, stderr=subprocess.PIPE, cwd=cwd,
+                              timeout=RUN_TIMEOUT_S, env=dict(os.environ, LC_ALL="C.UTF-8"))
         if expect is not None:
             self.assertEqual(done.returncode, expect, f"{argv}\n--- stderr ---\n{done.stderr.decode()}")
         return done
 
-    def suggest(self, server, args, stdin=b"", expect=0, source="google"):
+    def suggest(self, server, args, stdin=b"", expect=0, source="google", **run):
         option = "--google-host" if source == "google" else "--bing-host"
-        return self.cli(["suggest", option, server.address, "--source", source] + args, stdin, expect)
+        return self.cli(["suggest", option, server.address, "--source", source] + args, stdin, expect, **run)
 
 
 # Three keywords: two share a suggestion, one finds nothing; the texts need quoting,
@@ -148,13 +151,19 @@ class Formats(CliTest):
         self.assertEqual(done.stdout, "".join(s + "\n" for _, s in ROWS).encode("utf-8"))
         self.assertEqual(done.stderr, b"")
 
-    def test_csv_has_a_header_crlf_and_every_field_as_it_came(self):
-        done = self.suggest(self.server(ANSWERS), ["--format", "csv"], KEYWORDS.encode())
-        self.assertTrue(done.stdout.startswith(b"keyword,suggestion\r\n"))
-        self.assertTrue(done.stdout.endswith(b"\r\n"))
-        self.assertNotIn(b"\n", done.stdout.replace(b"\r\n", b""))
-        records = list(csv.reader(io.StringIO(done.stdout.decode("utf-8"), newline="")))
-        self.assertEqual(records, [["keyword", "suggestion"]] + [list(row) for row in ROWS])
+    def test_csv_has_a_header_crlf_and_guards_formulas_as_the_window_unless_raw(self):
+        server = self.server(ANSWERS)
+        guarded = [(k, "'" + s if s[0] in "=-" else s) for k, s in ROWS]
+        for args, rows, formula in (([], guarded, b'kaffee,"\'=SUMME(1)"\r\n'),
+                                    (["--csv-raw"], ROWS, b'kaffee,"=SUMME(1)"\r\n')):
+            with self.subTest(args):
+                done = self.suggest(server, ["--format", "csv"] + args, KEYWORDS.encode())
+                self.assertTrue(done.stdout.startswith(b"keyword,suggestion\r\n"))
+                self.assertTrue(done.stdout.endswith(b"\r\n"))
+                self.assertNotIn(b"\n", done.stdout.replace(b"\r\n", b""))
+                self.assertIn(formula, done.stdout)
+                records = list(csv.reader(io.StringIO(done.stdout.decode("utf-8"), newline="")))
+                self.assertEqual(records, [["keyword", "suggestion"]] + [list(row) for row in rows])
 
     def test_json_lists_every_keyword_in_order_also_without_suggestions(self):
         done = self.suggest(self.server(ANSWERS), ["--format", "json"], KEYWORDS.encode())
@@ -186,6 +195,28 @@ class Formats(CliTest):
         server = self.server({bing_target("k\u00fcche"): '["küche",["k\\u00fcche","küche tisch"]]'.encode()})
         done = self.suggest(server, ["--format", "json"], "küche\n".encode(), source="bing")
         self.assertEqual(json.loads(done.stdout), [{"keyword": "küche", "suggestions": ["küche", "küche tisch"]}])
+
+    def test_a_lone_surrogate_becomes_the_replacement_character_in_every_format(self):
+        # A service that answers in UTF-16 can send a half of a surrogate pair alone: here
+        # a high half, a low half before a high one, and a whole pair (the emoji).
+        texts = ["tee H halb", "tee LH", "tee P ganz"]
+        body = google_answer(texts).decode("utf-8").encode("utf-16-le")
+        for letter, units in (("H", b"\x00\xd8"), ("L", b"\x00\xdc"), ("P", b"\x3d\xd8\x00\xde")):
+            body = body.replace(letter.encode("utf-16-le"), units)
+        answer = (b"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=UTF-16LE\r\n"
+                  + f"Content-Length: {len(body)}\r\nConnection: close\r\n\r\n".encode() + body)
+        server = self.server({google_target("tee"): ("raw", answer)})
+        found = ["tee \ufffd halb", "tee \ufffd\ufffd", "tee \U0001F600 ganz"]
+
+        def run(fmt, *args):
+            return self.suggest(server, ["--format", fmt, *args], b"tee\n").stdout
+
+        self.assertEqual(run("text").decode("utf-8"), "".join(f + "\n" for f in found))
+        self.assertEqual(list(csv.reader(io.StringIO(run("csv").decode("utf-8"), newline=""))),
+                         [["keyword", "suggestion"]] + [["tee", f] for f in found])
+        self.assertEqual(json.loads(run("json").decode("utf-8")), [{"keyword": "tee", "suggestions": found}])
+        run("xlsx", "-o", self.path("neu.xlsx"))
+        self.assertEqual(xlsx_rows(self.path("neu.xlsx")), [["keyword", "suggestion"]] + [["tee", f] for f in found])
 
 
 class Since(CliTest):
@@ -293,6 +324,16 @@ class ExitStatus(CliTest):
                 self.assertEqual(done.stderr.decode("utf-8"),
                                  "tarnel-cli: 1 von 2 Anfragen ist fehlgeschlagen (HTTP 503).\n")
 
+    def test_no_network_stops_after_three_requests(self):
+        probe = socket.socket()
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+        probe.close()
+        done = self.cli(["suggest", "--google-host", f"127.0.0.1:{port}"], b"a\nb\nc\nd\ne\nf\n", expect=1)
+        self.assertEqual(done.stdout, b"")
+        self.assertEqual(done.stderr.decode("utf-8"),
+                         "tarnel-cli: Keine Verbindung zu 127.0.0.1. Bitte die Internetverbindung prüfen.\n")
+
     def test_usage_errors_give_two_and_send_nothing(self):
         server = self.server({}, wildcard=google_answer(["x"]))
         for args, message in ((["--bogus"], "Unbekannte Option: --bogus"),
@@ -332,6 +373,118 @@ class ExitStatus(CliTest):
         done = self.suggest(server, [], b"tee\n")
         self.assertIn("Es gelten die Standardeinstellungen.", done.stderr.decode("utf-8"))
         self.assertEqual(server.targets(), [google_target("tee")])
+
+
+FAILED = b"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
+
+
+class Output(CliTest):
+    def test_an_earlier_file_stays_when_every_request_failed(self):
+        server = self.server({}, wildcard=("raw", FAILED))
+        feed = CannedServer(FEED_SERVER)
+        self.servers.append(feed)
+        questions = ["questions", "--feed-host", f"127.0.0.1:{feed.port}", "--feed-scheme", "http"]
+        runs = [(["suggest", "--google-host", server.address, "--format", fmt], "bisher." + fmt, b"kaffee\ntee\n",
+                 "(HTTP 503)") for fmt in ("text", "csv", "json", "xlsx")]
+        runs.append((questions + ["--format", "csv"], "fragen.csv", b"fehlt\n", "(HTTP 404)"))
+        for args, name, keywords, reason in runs:
+            with self.subTest(name):
+                with open(self.path(name), "wb") as f:
+                    f.write(b"von gestern\n")
+                # The name as typed, relative to the folder the run starts in.
+                done = self.cli(args + ["-o", name], keywords, expect=1, cwd=self.app_dir)
+                lines = done.stderr.decode("utf-8").splitlines()
+                self.assertEqual(len(lines), 2, lines)
+                summary, kept = lines
+                self.assertTrue(summary.startswith("tarnel-cli: ") and summary.endswith(reason + "."), summary)
+                self.assertEqual(kept, f"tarnel-cli: Die bisherige Datei {name} wurde behalten.")
+                with open(self.path(name), "rb") as f:
+                    self.assertEqual(f.read(), b"von gestern\n")
+        # No temporary file was left beside them.
+        self.assertEqual(sorted(os.listdir(self.app_dir)), sorted(name for _, name, _, _ in runs))
+
+    def test_a_result_replaces_the_earlier_file_and_without_one_the_empty_result_is_written(self):
+        server = self.server({google_target("kaffee"): google_answer(["kaffee kaufen"])}, wildcard=("raw", FAILED))
+        for keywords, earlier, fmt, written in ((b"kaffee\nvoll\n", b"von gestern\n", "text", b"kaffee kaufen\n"),
+                                                (b"voll\n", None, "text", b""),
+                                                (b"voll\n", None, "csv", b"keyword,suggestion\r\n"),
+                                                (b"voll\n", None, "json", b'[\n    {\n        "keyword": "voll",\n'
+                                                 b'        "suggestions": [\n        ]\n    }\n]\n')):
+            with self.subTest(keywords=keywords, fmt=fmt):
+                out = self.path("neu." + fmt)
+                if earlier is not None:
+                    with open(out, "wb") as f:
+                        f.write(earlier)
+                done = self.suggest(server, ["--format", fmt, "-o", out], keywords, expect=1)
+                self.assertNotIn("behalten", done.stderr.decode("utf-8"))
+                with open(out, "rb") as f:
+                    self.assertEqual(f.read(), written)
+                os.remove(out)
+
+    def someone_else(self):
+        """The command that runs tarnel-cli as an ordinary user when the tests run as
+        root, whom no permission stops; skips when that user cannot run it."""
+        if os.geteuid() != 0:
+            return ()
+        runner = ("setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--")
+        os.chmod(self.app_dir, 0o755)
+        try:
+            if subprocess.run(list(runner) + [CLI, "--version"], capture_output=True).returncode == 0:
+                return runner
+        except FileNotFoundError:
+            pass
+        raise unittest.SkipTest("tarnel-cli kann nicht als anderer Benutzer laufen")
+
+    def test_an_unwritable_file_ends_the_run_before_any_request(self):
+        server = self.server({}, wildcard=google_answer(["x"]))
+        os.mkdir(self.path("ordner"))
+        os.mkdir(self.path("gesperrt"), 0o555)
+        open(self.path("datei"), "wb").close()
+        cases = ((self.path("fehlt/neu.txt"), "Den Ordner gibt es nicht.", ()),
+                 (self.path("ordner"), "Das ist ein Ordner", ()),
+                 (self.path("ordner") + "/", "Das ist ein Ordner", ()),
+                 (self.path("datei/neu.txt"), "Ein Teil des Pfades ist kein Ordner", ()),
+                 (self.path("gesperrt/neu.txt"), "Zugriff verweigert", "someone else"))
+        for out, reason, runner in cases:
+            for fmt in ("text", "xlsx"):
+                with self.subTest(out=out, fmt=fmt):
+                    done = self.suggest(server, ["--format", fmt, "-o", out], b"kaffee\n", expect=2,
+                                        runner=self.someone_else() if runner else ())
+                    self.assertEqual(done.stdout, b"")
+                    self.assertEqual(done.stderr.decode("utf-8"),
+                                     f'tarnel-cli: Datei "{out}" kann nicht erstellt werden. {reason}\n')
+                    self.assertEqual(server.targets(), [])
+
+    def test_standard_output_and_a_pipe_are_written_directly(self):
+        server = self.server(ANSWERS)
+        text = "".join(s + "\n" for _, s in ROWS).encode("utf-8")
+        self.assertEqual(self.suggest(server, ["-o", "/dev/stdout"], KEYWORDS.encode()).stdout, text)
+        # A file the shell appends to keeps what it held.
+        with open(self.path("alle.txt"), "wb") as f:
+            f.write(b"vorher\n")
+        with open(self.path("alle.txt"), "ab") as f:
+            self.suggest(server, ["-o", "/dev/stdout"], KEYWORDS.encode(), stdout=f)
+        with open(self.path("alle.txt"), "rb") as f:
+            self.assertEqual(f.read(), b"vorher\n" + text)
+        # A workbook through a pipe is the whole workbook.
+        with open(self.path("neu.xlsx"), "wb") as f:
+            f.write(self.suggest(server, ["--format", "xlsx", "-o", "/dev/stdout"], KEYWORDS.encode()).stdout)
+        self.assertEqual(xlsx_rows(self.path("neu.xlsx")), [["keyword", "suggestion"]] + [list(row) for row in ROWS])
+        # A named pipe gets the bytes with no temporary file beside it.
+        fifo = self.path("rohr")
+        os.mkfifo(fifo)
+        got = []
+
+        def read():
+            with open(fifo, "rb") as f:
+                got.append(f.read())
+
+        reader = threading.Thread(target=read, daemon=True)
+        reader.start()
+        self.suggest(server, ["--format", "csv", "-o", fifo], KEYWORDS.encode())
+        reader.join(30)
+        self.assertEqual(got, [self.suggest(server, ["--format", "csv"], KEYWORDS.encode()).stdout])
+        self.assertEqual(sorted(os.listdir(self.app_dir)), ["alle.txt", "neu.xlsx", "rohr"])
 
 
 class Interrupt(CliTest):

@@ -12,7 +12,7 @@ namespace {
 
 UsageError refuse(QString reason)
 {
-    return UsageError{std::move(reason)};
+    return UsageError { std::move(reason) };
 }
 
 // The value among the names, as the option's enum value; nothing for any other text.
@@ -25,7 +25,6 @@ std::optional<Value> oneOf(const QString& text, std::initializer_list<std::pair<
     }
     return std::nullopt;
 }
-
 
 QString connectionProblem(tools::ConnectionFault fault, const QString& name, const QString& value)
 {
@@ -53,7 +52,7 @@ QString connectionProblem(tools::ConnectionFault fault, const QString& name, con
 bool onlyForSuggest(QStringView name)
 {
     for (const QStringView option :
-         {u"--source", u"--expand", u"--hl", u"--gl", u"--mkt", u"--parallel", u"--pause", u"--since"}) {
+        { u"--source", u"--expand", u"--hl", u"--gl", u"--mkt", u"--parallel", u"--pause", u"--since" }) {
         if (name == option)
             return true;
     }
@@ -74,8 +73,9 @@ QString Usage()
         "Aufruf: tarnel-cli suggest [--source google|bing]\n"
         "                           [--expand fragen|staedte|alphabet|praepositionen|vergleiche]\n"
         "                           [--hl SPRACHE --gl LAND | --mkt MARKT] [--parallel N] [--pause MS]\n"
-        "                           [--format text|csv|json|xlsx] [-o DATEI] [--since DATEI] [KEYWORDS|-]\n"
-        "        tarnel-cli questions [--format text|csv|json|xlsx] [-o DATEI] [KEYWORDS|-]\n"
+        "                           [--format text|csv|json|xlsx] [--csv-raw] [-o DATEI] [--since DATEI]\n"
+        "                           [KEYWORDS|-]\n"
+        "        tarnel-cli questions [--format text|csv|json|xlsx] [--csv-raw] [-o DATEI] [KEYWORDS|-]\n"
         "        tarnel-cli --help | --version\n"
         "\n"
         "suggest fragt die Suchvorschläge jeder Zeile der Keyword-Liste ab, questions die neuen\n"
@@ -88,7 +88,10 @@ QString Usage()
         "  --parallel N           gleichzeitige Anfragen, 1 bis 8\n"
         "  --pause MS             Pause zwischen zwei Anfragen, 0 bis 60000 ms\n"
         "  --format FORMAT        text (Standard), csv, json oder xlsx (nur mit -o)\n"
-        "  -o, --output DATEI     das Ergebnis in DATEI statt auf die Standardausgabe\n"
+        "  --csv-raw              csv-Zellen unverändert, auch solche, die mit =, +, -, @ beginnen\n"
+        "                         (sonst steht wie beim CSV-Export ein ' davor); für Skripte\n"
+        "  -o, --output DATEI     das Ergebnis in DATEI statt auf die Standardausgabe; schlägt\n"
+        "                         jede Anfrage fehl, bleibt eine bisherige DATEI unverändert\n"
         "  --since DATEI          nur Vorschläge, die in DATEI (einer früheren Ausgabe) fehlen\n"
         "  -q, --quiet            keine Fortschrittsanzeige\n"
         "  --app-dir ORDNER       der Programmordner mit tarnel.ini und den Wortlisten\n"
@@ -111,8 +114,8 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
 
     const auto operand = [&](const QString& argument) -> std::optional<UsageError> {
         if (!haveCommand) {
-            const std::optional<Command> command = oneOf<Command>(
-                argument, {{u"suggest", Command::Suggest}, {u"questions", Command::Questions}});
+            const std::optional<Command> command
+                = oneOf<Command>(argument, { { u"suggest", Command::Suggest }, { u"questions", Command::Questions } });
             if (!command)
                 return refuse(QStringLiteral("Unbekannter Befehl: %1").arg(argument));
             options.command = *command;
@@ -144,13 +147,13 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             name.truncate(eq);
         }
         if (name == u"--help" || name == u"-h")
-            return ShowUsage{};
+            return ShowUsage {};
         if (name == u"--version")
-            return ShowVersion{};
-        if (name == u"--quiet" || name == u"-q") {
+            return ShowVersion {};
+        if (name == u"--quiet" || name == u"-q" || name == u"--csv-raw") {
             if (inlineValue)
                 return refuse(QStringLiteral("%1 nimmt keinen Wert.").arg(name));
-            options.quiet = true;
+            (name == u"--csv-raw" ? options.csvRaw : options.quiet) = true;
             continue;
         }
         if (!takesValue(name))
@@ -172,14 +175,15 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
                 return refuse(connectionProblem(fault, name, value));
         } else if (name == u"--source") {
             const std::optional<Source> source
-                = oneOf<Source>(value, {{u"google", Source::Google}, {u"bing", Source::Bing}});
+                = oneOf<Source>(value, { { u"google", Source::Google }, { u"bing", Source::Bing } });
             if (!source)
                 return refuse(QStringLiteral("--source ist google oder bing, nicht: %1").arg(value));
             options.source = *source;
         } else if (name == u"--expand") {
             const std::optional<Expansion> expansion = oneOf<Expansion>(value,
-                {{u"fragen", Expansion::Fragen}, {u"staedte", Expansion::Staedte}, {u"alphabet", Expansion::Alphabet},
-                 {u"praepositionen", Expansion::Praepositionen}, {u"vergleiche", Expansion::Vergleiche}});
+                { { u"fragen", Expansion::Fragen }, { u"staedte", Expansion::Staedte },
+                    { u"alphabet", Expansion::Alphabet }, { u"praepositionen", Expansion::Praepositionen },
+                    { u"vergleiche", Expansion::Vergleiche } });
             if (!expansion)
                 return refuse(
                     QStringLiteral("--expand ist fragen, staedte, alphabet, praepositionen oder vergleiche, nicht: %1")
@@ -191,7 +195,9 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             (name == u"--hl" ? alone.googleLanguage : name == u"--gl" ? alone.googleCountry : alone.bingMarket) = value;
             if (const QString problem = UserSettingsProblem(alone); !problem.isEmpty())
                 return refuse(problem);
-            (name == u"--hl" ? options.googleLanguage : name == u"--gl" ? options.googleCountry : options.bingMarket)
+            (name == u"--hl"          ? options.googleLanguage
+                    : name == u"--gl" ? options.googleCountry
+                                      : options.bingMarket)
                 = value;
             (name == u"--mkt" ? marketGiven : languageGiven) = true;
         } else if (name == u"--parallel" || name == u"--pause") {
@@ -206,7 +212,8 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             (parallel ? options.parallelRequests : options.pauseMs) = *number;
         } else if (name == u"--format") {
             const std::optional<Format> format = oneOf<Format>(value,
-                {{u"text", Format::Text}, {u"csv", Format::Csv}, {u"json", Format::Json}, {u"xlsx", Format::Xlsx}});
+                { { u"text", Format::Text }, { u"csv", Format::Csv }, { u"json", Format::Json },
+                    { u"xlsx", Format::Xlsx } });
             if (!format)
                 return refuse(QStringLiteral("--format ist text, csv, json oder xlsx, nicht: %1").arg(value));
             options.format = *format;
@@ -229,6 +236,8 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
         return refuse(QStringLiteral("--hl und --gl gelten nur mit --source google."));
     if (marketGiven && options.source != Source::Bing)
         return refuse(QStringLiteral("--mkt gilt nur mit --source bing."));
+    if (options.csvRaw && options.format != Format::Csv)
+        return refuse(QStringLiteral("--csv-raw gilt nur mit --format csv."));
     if (options.format == Format::Xlsx && options.outputFile.isEmpty())
         return refuse(QStringLiteral("--format xlsx braucht -o DATEI: eine Excel-Datei gehört nicht auf die "
                                      "Standardausgabe."));

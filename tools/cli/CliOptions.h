@@ -34,6 +34,7 @@ struct CliOptions {
     QString sinceFile; // --since; empty: everything is written
     QString keywordFile = QStringLiteral("-"); // "-": standard input
     bool quiet = false;
+    bool csvRaw = false; // --csv-raw: csv cells exactly as found, without the formula guard, for scripts
 };
 
 // What the command line amounts to: a run, a request for the usage or the version, or

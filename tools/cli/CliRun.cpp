@@ -2,16 +2,15 @@
 
 #include "EarlierOutput.h"
 #include "Harvests.h"
+#include "OutputFile.h"
 #include "TerminalProgress.h"
 #include "TextOutput.h"
-
 #include "app/FolderLayout.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
 #include "platform/UserSettingsFile.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -62,20 +61,12 @@ UserSettings userSettings(const CliOptions& options, const QString& appDir, std:
 }
 
 // Writes the results where the options say. Throws AppError when they cannot be written.
-void writeResults(const Results& results, const CliOptions& options, std::FILE* output)
+void writeResults(const Results& results, const CliOptions& options, OutputWay way, std::FILE* output)
 {
-    if (options.format == Format::Xlsx) {
-        WriteResultWorkbook(results, options.outputFile);
-        return;
-    }
-    const QByteArray bytes = FormatResults(results, options.format);
-    if (!options.outputFile.isEmpty()) {
-        ReplaceFileContent(options.outputFile, bytes);
-        return;
-    }
-    if (std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), output) != static_cast<size_t>(bytes.size())
-        || std::fflush(output) != 0)
-        throw AppError(QStringLiteral("Die Standardausgabe kann nicht geschrieben werden."));
+    const FormulaGuard guard = options.csvRaw ? FormulaGuard::None : FormulaGuard::Apostrophe;
+    const QByteArray bytes
+        = options.format == Format::Xlsx ? ResultWorkbookBytes(results) : FormatResults(results, options.format, guard);
+    WriteOutput(options.outputFile, way, bytes, output);
 }
 
 } // namespace
@@ -91,17 +82,16 @@ int RunCommand(const CliOptions& options, const RunStreams& streams)
     // Everything that can make the run pointless is checked before the first request.
     TextBoxModel keywords;
     QSet<QString> known;
+    OutputWay way = OutputWay::StandardOutput;
     try {
-        LoadKeywords(keywords, options.keywordFile,
-            options.keywordFile == u"-" ? readAll(streams.input) : QByteArray());
+        LoadKeywords(
+            keywords, options.keywordFile, options.keywordFile == u"-" ? readAll(streams.input) : QByteArray());
         if (Interrupted)
             return ExitInterrupted;
         ExpandKeywords(keywords, options.expansion, *appDir);
         if (!options.sinceFile.isEmpty())
             known = ReadEarlierSuggestions(options.sinceFile);
-        if (!options.outputFile.isEmpty() && !QFileInfo(options.outputFile).absoluteDir().exists())
-            throw AppError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. Den Ordner gibt es nicht.")
-                               .arg(FullPath(options.outputFile)));
+        way = CheckOutputFile(options.outputFile, streams.output);
     } catch (const AppError& error) {
         say(streams.errors, error.message());
         return ExitUsage;
@@ -121,17 +111,27 @@ int RunCommand(const CliOptions& options, const RunStreams& streams)
         outcome = HarvestQuestionList(
             keywords, options.connection.settings, QDir(scratch.path()).absolutePath() + u'/', progress);
     }
+    // When no request came through, the empty result says nothing about the service: the
+    // user's earlier file is worth more and stays, as the window keeps its suggestion file.
+    const bool keepEarlier
+        = outcome.nothingCame(Interrupted) && way == OutputWay::Replace && IsExistingFile(options.outputFile);
+    MendLoneSurrogates(outcome.results);
     if (!options.sinceFile.isEmpty())
         DropKnown(outcome.results, known);
-
-    try {
-        writeResults(outcome.results, options, streams.output);
-    } catch (const AppError& error) {
-        say(streams.errors, error.message());
-        return ExitUsage;
+    if (!keepEarlier) {
+        try {
+            writeResults(outcome.results, options, way, streams.output);
+        } catch (const AppError& error) {
+            say(streams.errors, error.message());
+            return ExitUsage;
+        }
     }
     if (!outcome.failures.isEmpty())
         say(streams.errors, outcome.failures);
+    if (keepEarlier) {
+        say(streams.errors, QStringLiteral("Die bisherige Datei %1 wurde behalten.").arg(options.outputFile));
+        return Interrupted ? ExitInterrupted : ExitSomeFailed;
+    }
     if (Interrupted) {
         say(streams.errors, QStringLiteral("Abgebrochen; geschrieben ist, was bis dahin gefunden war."));
         return ExitInterrupted;

@@ -1,5 +1,7 @@
 #include "EarlierOutput.h"
 
+#include "export/CommaText.h"
+#include "export/XlsxText.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
 #include "xml/XmlDocument.h"
@@ -65,30 +67,6 @@ std::pair<int, int> cellPosition(const QString& reference)
     return {column - 1, reference.mid(i).toInt()};
 }
 
-bool isHexDigit(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
-// A workbook's text with its escapes undone: "_x000D_" is the character U+000D, which
-// the XML itself could not hold (a CR, a control character).
-QString unescapedCellText(const QString& text)
-{
-    if (!text.contains(QStringLiteral("_x")))
-        return text;
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_'
-            && isHexDigit(text[i + 2]) && isHexDigit(text[i + 3]) && isHexDigit(text[i + 4]) && isHexDigit(text[i + 5])) {
-            out += QChar(static_cast<char16_t>(text.mid(i + 2, 4).toUShort(nullptr, 16)));
-            i += 6;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 // The text of a shared string: its one text, or the texts of its runs.
 QString sharedString(const XmlNode& item)
 {
@@ -99,7 +77,7 @@ QString sharedString(const XmlNode& item)
         else if (part.nodeName() == u"r")
             text += part.childNamed("t").text();
     }
-    return unescapedCellText(text);
+    return DecodeXlsxText(text);
 }
 
 QSet<QString> workbookSuggestions(const QByteArray& bytes, const QString& fileName)
@@ -144,7 +122,7 @@ QSet<QString> workbookSuggestions(const QByteArray& bytes, const QString& fileNa
             else if (type == u"inlineStr")
                 text = sharedString(cell.childNamed("is"));
             else
-                text = unescapedCellText(cell.childNamed("v").text());
+                text = DecodeXlsxText(cell.childNamed("v").text());
             if (column >= 0 && rowNumber >= 1)
                 rows[rowNumber][column] = text;
         }
@@ -195,7 +173,11 @@ QSet<QString> csvSuggestions(const QString& text, const QString& fileName)
         if (record.size() != 2)
             throw unreadable(fileName,
                 QStringLiteral("Datensatz %1 der CSV-Datei hat %2 statt 2 Felder.").arg(i + 1).arg(record.size()));
-        suggestions.insert(record[1]);
+        // The csv output puts a "'" before a text that starts like a formula; only a file
+        // written with --csv-raw could hold such a "'" as the text's own.
+        const QString& field = record[1];
+        const bool guarded = field.startsWith(u'\'') && StartsLikeAFormula(QStringView(field).mid(1));
+        suggestions.insert(guarded ? field.mid(1) : field);
     }
     return suggestions;
 }

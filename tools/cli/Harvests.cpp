@@ -27,18 +27,18 @@ WordList wordList(Expansion expansion)
 {
     switch (expansion) {
     case Expansion::Fragen:
-        return {&layout::QuestionWordFile, &layout::DefaultQuestionWords(), WordPlace::BeforeKeyword};
+        return { &layout::QuestionWordFile, &layout::DefaultQuestionWords(), WordPlace::BeforeKeyword };
     case Expansion::Staedte:
-        return {&layout::CityFile, nullptr, WordPlace::BeforeKeyword};
+        return { &layout::CityFile, nullptr, WordPlace::BeforeKeyword };
     case Expansion::Alphabet:
-        return {nullptr, &AlphabetWords(), WordPlace::AfterKeyword};
+        return { nullptr, &AlphabetWords(), WordPlace::AfterKeyword };
     case Expansion::Praepositionen:
-        return {&layout::PrepositionFile, &layout::DefaultPrepositions(), WordPlace::AfterKeyword};
+        return { &layout::PrepositionFile, &layout::DefaultPrepositions(), WordPlace::AfterKeyword };
     case Expansion::Vergleiche:
     case Expansion::None:
         break;
     }
-    return {&layout::ComparisonFile, &layout::DefaultComparisons(), WordPlace::AfterKeyword};
+    return { &layout::ComparisonFile, &layout::DefaultComparisons(), WordPlace::AfterKeyword };
 }
 
 } // namespace
@@ -71,8 +71,8 @@ void ExpandKeywords(TextBoxModel& keywords, Expansion expansion, const QString& 
     MultiplyKeywords(keywords, words, scratch, source.place);
 }
 
-HarvestOutcome HarvestSuggestionList(TextBoxModel& keywords, Source source, const Settings& settings,
-    const UserSettings& user, WorkProgress& progress)
+HarvestOutcome HarvestSuggestionList(
+    TextBoxModel& keywords, Source source, const Settings& settings, const UserSettings& user, WorkProgress& progress)
 {
     const TextBoxList keywordList(keywords);
     TextBoxModel work;
@@ -84,13 +84,16 @@ HarvestOutcome HarvestSuggestionList(TextBoxModel& keywords, Source source, cons
     const SuggestionSource service = source == Source::Bing ? BingSource(settings.bingSuggestHost, user)
                                                             : GoogleSource(settings.googleSuggestHost, user);
     FailureTally requests;
-    HarvestSuggestions(service, client, {keywordList, work, suggestions, &origins}, progress, requests,
-        HarvestPacing::From(user));
+    HarvestSuggestions(
+        service, client, { keywordList, work, suggestions, &origins }, progress, requests, HarvestPacing::From(user));
 
-    HarvestOutcome outcome{SuggestionResults(LinesOf(keywordList)), RequestFailureMessage(requests)};
+    const QString unreachable = requests.unreachableHost();
+    HarvestOutcome outcome { SuggestionResults(LinesOf(keywordList)),
+        unreachable.isEmpty() ? RequestFailureMessage(requests) : UnreachableMessage(unreachable), requests.requests(),
+        requests.failures() };
     const TextBoxList found(suggestions);
     for (qsizetype i = 0; i < found.Count(); ++i)
-        outcome.results.rows.push_back({origins[static_cast<size_t>(i)], {found.Line(i)}});
+        outcome.results.rows.push_back({ origins[static_cast<size_t>(i)], { found.Line(i) } });
     return outcome;
 }
 
@@ -101,7 +104,7 @@ HarvestOutcome HarvestQuestionList(
     StringGridModel grid;
     TextBoxModel titles;
     CursorModel cursor;
-    Trss_reader reader({grid, titles, cursor, scratchDir}, settings);
+    Trss_reader reader({ grid, titles, cursor, scratchDir }, settings);
     reader.setKeepAlive([&progress] { return progress.keepAlive(); });
 
     FailureTally feeds;
@@ -113,13 +116,19 @@ HarvestOutcome HarvestQuestionList(
         unreadable = error.message();
     }
 
-    HarvestOutcome outcome{QuestionResults(LinesOf(keywordList)),
-        FeedFailureMessage(feeds.failures(), feeds.requests(), feeds.mostFrequentReason())};
+    // A feed that could not be read counts as a failed request here: it brought nothing either.
+    const int broken = unreadable.isEmpty() ? 0 : 1;
+    const QString unreachable = feeds.unreachableHost();
+    HarvestOutcome outcome { QuestionResults(LinesOf(keywordList)),
+        unreachable.isEmpty() ? FeedFailureMessage(feeds.failures(), feeds.requests(), feeds.mostFrequentReason())
+                              : UnreachableMessage(unreachable),
+        feeds.requests() + broken, feeds.failures() + broken };
     if (!unreadable.isEmpty())
         outcome.failures = outcome.failures.isEmpty() ? unreadable : outcome.failures + u'\n' + unreadable;
     for (int row = 1; row < grid.rowCount(); ++row) {
-        outcome.results.rows.push_back({rowKeywords[static_cast<size_t>(row - 1)],
-            {grid.cell(QuestionTitleColumn, row), grid.cell(QuestionTextColumn, row), grid.cell(QuestionLinkColumn, row)}});
+        outcome.results.rows.push_back({ rowKeywords[static_cast<size_t>(row - 1)],
+            { grid.cell(QuestionTitleColumn, row), grid.cell(QuestionTextColumn, row),
+                grid.cell(QuestionLinkColumn, row) } });
     }
     return outcome;
 }

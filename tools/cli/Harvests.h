@@ -2,7 +2,6 @@
 
 #include "CliOptions.h"
 #include "Results.h"
-
 #include "controls/TextBoxModel.h"
 #include "controls/WorkProgress.h"
 #include "platform/Settings.h"
@@ -31,11 +30,20 @@ void ExpandKeywords(TextBoxModel& keywords, Expansion expansion, const QString& 
 struct HarvestOutcome {
     Results results;
     QString failures;
+    int requests = 0; // the requests made, a feed that could not be read included
+    int failed = 0; // of them, those that brought nothing
+
+    // Whether no request came through and nothing was found, also when the run was
+    // cancelled before the first answer: then the result tells nothing about the service.
+    bool nothingCame(bool cancelled) const
+    {
+        return results.rows.empty() && failed == requests && (requests > 0 || cancelled);
+    }
 };
 
 // The window's suggestion harvest of the keyword lines, with the user's choices.
-HarvestOutcome HarvestSuggestionList(TextBoxModel& keywords, Source source, const Settings& settings,
-    const UserSettings& user, WorkProgress& progress);
+HarvestOutcome HarvestSuggestionList(
+    TextBoxModel& keywords, Source source, const Settings& settings, const UserSettings& user, WorkProgress& progress);
 
 // The window's question harvest of the keyword lines. Its temporary feed file goes to
 // scratchDir (with its trailing separator), never into the program folder. A feed that

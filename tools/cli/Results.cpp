@@ -2,10 +2,12 @@
 
 #include "export/CommaText.h"
 #include "export/XlsxWriter.h"
+#include "platform/FileSystem.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -16,12 +18,12 @@ namespace {
 // The csv and workbook columns: the keyword, then the fields.
 QStringList header(const Results& results)
 {
-    return QStringList{QStringLiteral("keyword")} + results.fields;
+    return QStringList { QStringLiteral("keyword") } + results.fields;
 }
 
 QStringList cells(const Results& results, const ResultRow& row)
 {
-    return QStringList{results.keywords.value(row.keyword)} + row.fields;
+    return QStringList { results.keywords.value(row.keyword) } + row.fields;
 }
 
 QByteArray text(const Results& results)
@@ -32,11 +34,11 @@ QByteArray text(const Results& results)
     return out.toUtf8();
 }
 
-QByteArray csv(const Results& results)
+QByteArray csv(const Results& results, FormulaGuard guard)
 {
-    QString out = CommaText(header(results), FormulaGuard::None) + QStringLiteral("\r\n");
+    QString out = CommaText(header(results), guard) + QStringLiteral("\r\n");
     for (const ResultRow& row : results.rows)
-        out += CommaText(cells(results, row), FormulaGuard::None) + QStringLiteral("\r\n");
+        out += CommaText(cells(results, row), guard) + QStringLiteral("\r\n");
     return out.toUtf8();
 }
 
@@ -56,23 +58,37 @@ QByteArray json(const Results& results)
     }
     QJsonArray keywords;
     for (qsizetype i = 0; i < results.keywords.size(); ++i)
-        keywords.append(QJsonObject{{QStringLiteral("keyword"), results.keywords[i]},
-                                    {results.listName, found[static_cast<size_t>(i)]}});
+        keywords.append(QJsonObject {
+            { QStringLiteral("keyword"), results.keywords[i] }, { results.listName, found[static_cast<size_t>(i)] } });
     return QJsonDocument(keywords).toJson(QJsonDocument::Indented);
+}
+
+// The text with each surrogate that is not half of a pair replaced by U+FFFD.
+void mendLoneSurrogates(QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else
+            text[i] = QChar::ReplacementCharacter;
+    }
 }
 
 } // namespace
 
 Results SuggestionResults(QStringList keywords)
 {
-    return Results{std::move(keywords), {QStringLiteral("suggestion")}, QStringLiteral("suggestions"),
-                   QStringLiteral("Suchvorschläge"), {}};
+    return Results { std::move(keywords), { QStringLiteral("suggestion") }, QStringLiteral("suggestions"),
+        QStringLiteral("Suchvorschläge"), {} };
 }
 
 Results QuestionResults(QStringList keywords)
 {
-    return Results{std::move(keywords), {QStringLiteral("title"), QStringLiteral("text"), QStringLiteral("link")},
-                   QStringLiteral("questions"), QStringLiteral("Fragen"), {}};
+    return Results { std::move(keywords), { QStringLiteral("title"), QStringLiteral("text"), QStringLiteral("link") },
+        QStringLiteral("questions"), QStringLiteral("Fragen"), {} };
 }
 
 void DropKnown(Results& results, const QSet<QString>& known)
@@ -80,11 +96,21 @@ void DropKnown(Results& results, const QSet<QString>& known)
     std::erase_if(results.rows, [&known](const ResultRow& row) { return known.contains(row.fields.value(0)); });
 }
 
-QByteArray FormatResults(const Results& results, Format format)
+void MendLoneSurrogates(Results& results)
+{
+    for (QString& keyword : results.keywords)
+        mendLoneSurrogates(keyword);
+    for (ResultRow& row : results.rows) {
+        for (QString& field : row.fields)
+            mendLoneSurrogates(field);
+    }
+}
+
+QByteArray FormatResults(const Results& results, Format format, FormulaGuard guard)
 {
     switch (format) {
     case Format::Csv:
-        return csv(results);
+        return csv(results, guard);
     case Format::Json:
         return json(results);
     case Format::Text:
@@ -96,10 +122,20 @@ QByteArray FormatResults(const Results& results, Format format)
 
 void WriteResultWorkbook(const Results& results, const QString& fileName)
 {
-    XlsxSheet sheet{results.sheetName, {header(results)}};
+    XlsxSheet sheet { results.sheetName, { header(results) } };
     for (const ResultRow& row : results.rows)
         sheet.rows.append(cells(results, row));
-    WriteXlsxFile(fileName, {sheet});
+    WriteXlsxFile(fileName, { sheet });
+}
+
+QByteArray ResultWorkbookBytes(const Results& results)
+{
+    const QTemporaryDir work;
+    if (!work.isValid())
+        throw AppError(QStringLiteral("Kein Platz für die temporäre Excel-Datei: ") + work.errorString());
+    const QString file = work.filePath(QStringLiteral("ergebnis.xlsx"));
+    WriteResultWorkbook(results, file);
+    return ReadFileBytes(file);
 }
 
 } // namespace tarnel::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CliOptions.h"
+#include "export/CommaText.h"
 
 #include <QByteArray>
 #include <QList>
@@ -35,14 +36,24 @@ Results QuestionResults(QStringList keywords);
 // Keeps only the rows whose first field is not among the known texts.
 void DropKnown(Results& results, const QSet<QString>& known);
 
+// Replaces every lone surrogate in the keywords and fields by U+FFFD, so that each
+// format writes the same valid text (JSON would otherwise write "\ud800"); a surrogate
+// pair stays. Done once on what a harvest found, before anything is compared or written.
+void MendLoneSurrogates(Results& results);
+
 // The results as the bytes of a text format: text is the first field of every row, one
 // a line (UTF-8, LF); csv a header "keyword" and the field names, then a record per row
-// (RFC 4180: CR LF, quotes doubled; UTF-8 without a mark; every field as it is); json an
+// (RFC 4180: CR LF, quotes doubled; UTF-8 without a mark; a field that starts like a
+// formula guarded as in the window's CSV export, unless the guard is None); json an
 // array with an object per keyword line, in order, holding its rows (none: []).
-QByteArray FormatResults(const Results& results, Format format);
+QByteArray FormatResults(const Results& results, Format format, FormulaGuard guard = FormulaGuard::Apostrophe);
 
 // Writes the results as an Excel workbook, one sheet with the csv format's columns.
 // Throws AppError when the file cannot be written.
 void WriteResultWorkbook(const Results& results, const QString& fileName);
+
+// The bytes of that workbook, for an output that is no regular file (a pipe).
+// Throws AppError when it cannot be made.
+QByteArray ResultWorkbookBytes(const Results& results);
 
 } // namespace tarnel::cli
