@@ -196,21 +196,29 @@ TEST_F(ExpandKeywordsTest, AnEditedWordFileIsUsedAsItStandsEmptyLinesAndDuplicat
     EXPECT_TRUE(server.requests().value(2).startsWith("GET /complete/search?output=toolbar&q=kaffee+besser+als "));
 }
 
-TEST_F(ExpandKeywordsTest, TheMenuExpansionsAreDisabledWhereFragenIs)
+// With Bing the expansions by a word list are off ("Fragen" and the menu items); with
+// the question site "Fragen" harvests questions, while "Vorschläge" and the menu items,
+// which would ask for suggestions, are off.
+TEST_F(ExpandKeywordsTest, TheExpansionsAreEnabledWhereTheSourceHasThem)
 {
     TForm1& form = f.start();
     const auto states = [&form] {
-        return QList<bool>{form.Button5.enabled(), form.Alphabet1.enabled(), form.Praepositionen1.enabled(),
-                           form.Vergleiche1.enabled()};
+        return QList<bool>{form.Button1.enabled(), form.Button5.enabled(), form.Alphabet1.enabled(),
+                           form.Praepositionen1.enabled(), form.Vergleiche1.enabled()};
     };
-    EXPECT_EQ(states(), QList<bool>(4, true));
+    const QList<bool> all(5, true);
+    EXPECT_EQ(states(), all);
     form.Check(form.Bing);
-    EXPECT_EQ(states(), QList<bool>(4, false));
+    EXPECT_EQ(states(), (QList<bool>{true, false, false, false, false}));
     form.Check(form.gutefrage);
-    EXPECT_EQ(states(), QList<bool>(4, true));
+    EXPECT_EQ(states(), (QList<bool>{false, true, false, false, false}));
     form.Check(form.Bing);
+    EXPECT_EQ(states(), (QList<bool>{true, false, false, false, false}));
     form.Check(form.Google);
-    EXPECT_EQ(states(), QList<bool>(4, true));
+    EXPECT_EQ(states(), all);
+    form.Check(form.gutefrage);
+    form.Check(form.Google);
+    EXPECT_EQ(states(), all);
 }
 
 } // namespace
