@@ -48,16 +48,17 @@ bool isPlainAscii(const QByteArray& bytes)
     return !bytes.isEmpty() && !bytes.toLower().contains("encoding");
 }
 
-// Line `number` (from 1) of the text up to its first CR: a line ends at a line feed,
-// as the parser counts the lines it reports, and a lone CR ends no line.
+// Line `number` (from 1) of the text: a line ends at LF, CR LF or a lone CR, as an
+// editor shows the file.
 QString sourceLine(const QByteArray& bytes, int number)
 {
-    const QList<QByteArray> lines = bytes.split('\n');
+    QByteArray text = bytes;
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    const QList<QByteArray> lines = text.split('\n');
     if (number < 1 || number > lines.size())
         return {};
-    const QByteArray& line = lines[number - 1];
-    const qsizetype cr = line.indexOf('\r');
-    return QString::fromLatin1(cr < 0 ? line : line.first(cr));
+    return QString::fromLatin1(lines[number - 1]);
 }
 
 // "%1", "%s" and the like in the message: each must come from the feed itself.

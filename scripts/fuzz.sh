@@ -23,11 +23,21 @@ for corpus in "$here"/fuzz/corpus/*/; do
   crashes="$build/crashes/$name"
   mkdir -p "$work/$name" "$crashes"
   cp -R "$corpus." "$work/$name/"
+  # Options of the target's own, one a line in fuzz/<name>.options (such as -max_len,
+  # so that inputs reach the limits of the parser).
+  options=()
+  if [ -f "$here/fuzz/$name.options" ]; then
+    while IFS= read -r option; do
+      if [ -n "$option" ] && [ "${option:0:1}" != "#" ]; then
+        options+=("$option")
+      fi
+    done <"$here/fuzz/$name.options"
+  fi
   echo "== fuzz_$name: ${seconds} s"
   # -jobs=1 runs the target in a worker whose output goes to fuzz-0.log in the
   # current folder.
   if (cd "$work" && "$build/fuzz/fuzz_$name" "$work/$name" -max_total_time="$seconds" -timeout=25 \
-      -jobs=1 -print_final_stats=1 -artifact_prefix="$crashes/" >/dev/null 2>&1); then
+      ${options[@]+"${options[@]}"} -jobs=1 -print_final_stats=1 -artifact_prefix="$crashes/" >/dev/null 2>&1); then
     grep -E '^#[0-9]+[[:space:]]+DONE' "$work/fuzz-0.log" || true
   else
     # The broken rule, the stack and the saved input, without the progress lines.
