@@ -39,6 +39,15 @@ install(TARGETS tarnel-automation RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" 
 
 # The Debian package: `cpack -G DEB` in a build folder makes tarnel_<version>_<arch>.deb.
 set(CPACK_PACKAGE_NAME tarnel)
+# The package has the version the program names (window title, about box, tarnel-cli
+# --version), read from the one place that holds it.
+file(STRINGS "${PROJECT_SOURCE_DIR}/src/app/ProgramVersion.h" version_line
+     REGEX "ProgramVersion = QStringLiteral\\(\"[^\"]+\"\\)")
+string(REGEX REPLACE ".*QStringLiteral\\(\"([^\"]+)\"\\).*" "\\1" CPACK_PACKAGE_VERSION "${version_line}")
+if(NOT CPACK_PACKAGE_VERSION MATCHES "^[0-9][0-9a-z.]*$")
+  message(FATAL_ERROR "No version found in src/app/ProgramVersion.h")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/app/ProgramVersion.h")
 set(CPACK_PACKAGE_VENDOR "Die Tarnel-Entwickler")
 set(CPACK_PACKAGE_CONTACT "Die Tarnel-Entwickler")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")

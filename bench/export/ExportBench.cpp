@@ -45,7 +45,7 @@ struct ExportWindow {
     ExportWindow()
     {
         form = std::make_unique<TForm1>(
-            Settings{}, FormHost{errors, saveDialog, questions, measurer, folder.path() + u'/', QStringLiteral("tarnel"), {}});
+            Settings{}, FormHost{errors, saveDialog, questions, measurer, folder.path() + u'/', {}});
         FillQuestionGrid(form->StringGrid1);
         form->Projekte.setEditText(QStringLiteral("bench"));
     }

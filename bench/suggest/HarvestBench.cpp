@@ -44,8 +44,8 @@ public:
     {
         Settings settings;
         settings.googleSuggestHost = HostAddress{QStringLiteral("127.0.0.1"), port};
-        form_ = std::make_unique<TForm1>(settings, FormHost{errors_, saveDialog_, questions_, measurer_, folder_.path() + u'/',
-                                                            QStringLiteral("tarnel"), [] {}});
+        form_ = std::make_unique<TForm1>(
+            settings, FormHost{errors_, saveDialog_, questions_, measurer_, folder_.path() + u'/', [] {}});
         UserSettings chosen = form_->userSettings();
         chosen.parallelRequests = connections;
         form_->StoreUserSettings(chosen);

@@ -8,8 +8,4 @@ namespace tarnel {
 // is above that of ".".
 QString ErrorBoxText(const QString& message);
 
-// The error box's title: the executable's file name up to its first dot, every letter
-// after the first in lower case.
-QString ErrorBoxTitle(const QString& executableFileName);
-
 } // namespace tarnel

@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 
 #include "app/LibraryVersions.h"
+#include "app/ProgramVersion.h"
 
 namespace tarnel {
 
@@ -10,12 +11,8 @@ namespace tarnel {
 void TForm1::berTarnel1Click()
 {
     const QString curl = LibcurlVersion();
-    AboutText = QStringLiteral("Tarnel\n"
-                               "Keyword-Recherche mit Suchvorschlägen und Fragen\n"
-                               "Version " TARNEL_VERSION "\n"
-                               "Lizenz: MIT\n"
-                               "\n"
-                               "Bibliotheken:\n")
+    AboutText = ProgramName + QStringLiteral("\nKeyword-Recherche mit Suchvorschlägen und Fragen\nVersion ")
+        + ProgramVersion + QStringLiteral("\nLizenz: MIT\n\nBibliotheken:\n")
         + QStringLiteral("Qt ") + QtVersion() + u'\n'
         + (curl.isEmpty() ? QStringLiteral("libcurl: nicht gefunden") : QStringLiteral("libcurl ") + curl) + u'\n'
         + QStringLiteral("libxml2 ") + LibxmlVersion();

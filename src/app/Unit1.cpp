@@ -2,6 +2,7 @@
 
 #include "app/ErrorBoxText.h"
 #include "app/FolderLayout.h"
+#include "app/ProgramVersion.h"
 #include "app/StatusText.h"
 #include "lists/ComboItemList.h"
 #include "lists/KillDuplicates.h"
@@ -101,12 +102,12 @@ void TForm1::showError(const QString& message)
     ScreenCursor.setBusy(false);
     // An earlier success must not seem to be this action's.
     StatusBar1.setText(QString());
-    host_.errorBox.showError(ErrorBoxTitle(host_.executableFileName), ErrorBoxText(message));
+    host_.errorBox.showError(ProgramName, ErrorBoxText(message));
 }
 
 Answer TForm1::Ask(const QString& text, bool withCancel)
 {
-    return host_.questions.ask(ErrorBoxTitle(host_.executableFileName), text, withCancel);
+    return host_.questions.ask(ProgramName, text, withCancel);
 }
 
 bool TForm1::MayReplace(const QString& file)
@@ -142,7 +143,7 @@ QString TForm1::ProjectsDir() const
 
 void TForm1::FormCreate()
 {
-    AppTitle = QStringLiteral("Tarnel 0.2b");
+    AppTitle = ProgramName + u' ' + ProgramVersion;
     AppDir = host_.appDir;
     Form1.setCaption(AppTitle);
     Lines(Memo1).Clear();

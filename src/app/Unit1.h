@@ -31,8 +31,6 @@ struct FormHost {
     const TextMeasurer& textMeasurer;
     // The program folder, with its trailing separator (see ResolveAppDir).
     QString appDir;
-    // The file name of the running executable; it titles the error box.
-    QString executableFileName;
     // Ends the run: the host leaves its message loop.
     std::function<void()> terminate;
 };

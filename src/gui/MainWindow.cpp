@@ -10,6 +10,7 @@
 #include "gui/StringGridView.h"
 #include "gui/TextBoxView.h"
 #include "gui/WindowFont.h"
+#include "platform/WindowPlaceFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,11 +23,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tarnel {
 
@@ -46,9 +50,9 @@ void fill(QWidget& parent, QWidget& child)
     layout->addWidget(&child);
 }
 
-// A menu caption as the menu shows it: the letter at `letter` (the first unless two
-// menus of the bar would share it) is the one that Alt (or, in an open menu, the letter
-// alone) picks it by; an ampersand of its own shows as one.
+// A caption as a menu or push button shows it: the letter at `letter` (the first unless
+// another menu of the bar or button of the page has it) is the one that Alt (or, in an
+// open menu, the letter alone) picks it by; an ampersand of its own shows as one.
 QString withMnemonic(const QString& caption, qsizetype letter = 0)
 {
     const auto escaped = [](QString text) { return text.replace(u'&', QStringLiteral("&&")); };
@@ -80,6 +84,9 @@ MainWindow::MainWindow(TForm1& form, QWidget* parent)
 
     // The status bar adds to the client area; the pages keep their size.
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    // Smaller, the window would cut off the controls of "Quellen", which keep their places.
+    setMinimumSize(size());
+    restorePlace();
 }
 
 MainWindow::~MainWindow()
@@ -118,12 +125,15 @@ QTabWidget* MainWindow::buildPageControl(PageControlModel& model, const char* na
 void MainWindow::buildSources(QWidget& page)
 {
     TForm1& f = form_;
-    auto button = [&](ButtonModel& model, const char* name, void (TForm1::*handler)(), const QString& tip) {
+    // `letter` is the caption's letter that Alt presses the button with: none that the
+    // menu bar's menus have (P, E, W, N, H) and none twice on the page.
+    auto button = [&](ButtonModel& model, const char* name, void (TForm1::*handler)(), qsizetype letter,
+                      const QString& tip) {
         auto* widget = named(new QPushButton(&page), name);
         widget->setToolTip(tip);
         controls_->watch(model);
-        refreshers_.push_back([widget, &model, tip] {
-            widget->setText(model.caption());
+        refreshers_.push_back([widget, &model, letter, tip] {
+            widget->setText(withMnemonic(model.caption(), letter));
             widget->setEnabled(model.enabled());
             // A disabled button says why instead of what it would do.
             widget->setToolTip(model.hint().isEmpty() ? tip : model.hint());
@@ -159,17 +169,17 @@ void MainWindow::buildSources(QWidget& page)
     new ComboBoxView(f.Projekte, *projekte);
     QWidget* memo1 = memo(f.Memo1, "Memo1");
     QWidget* memo2 = memo(f.Memo2, "Memo2");
-    QWidget* button1 = button(f.Button1, "Button1", &TForm1::Button1Click,
+    QWidget* button1 = button(f.Button1, "Button1", &TForm1::Button1Click, 0,
                               QStringLiteral("Holt zu jedem Keyword der Liste die Suchvorschläge der gewählten "
                                              "Quelle und speichert sie zum Projekt."));
-    QWidget* button2 = button(f.Button2, "Button2", &TForm1::Button2Click,
+    QWidget* button2 = button(f.Button2, "Button2", &TForm1::Button2Click, 0,
                               QStringLiteral("Speichert die Keywords unter dem Projektnamen oben links."));
-    QWidget* button3 = button(f.Button3, "Button3", &TForm1::Button3Click,
+    QWidget* button3 = button(f.Button3, "Button3", &TForm1::Button3Click, 0,
                               QStringLiteral("Lädt die gespeicherten Keywords des Projekts in die Liste."));
-    QWidget* button4 = button(f.Button4, "Button4", &TForm1::Button4Click,
+    QWidget* button4 = button(f.Button4, "Button4", &TForm1::Button4Click, 3,
                               QStringLiteral("Leert die Keyword-Liste und die Arbeitsliste; "
                                              "Strg+Z in einer Liste holt ihren Inhalt zurück."));
-    QWidget* button5 = button(f.Button5, "Button5", &TForm1::Button5Click,
+    QWidget* button5 = button(f.Button5, "Button5", &TForm1::Button5Click, 0,
                               QStringLiteral("Verbindet jedes Keyword mit den Fragewörtern aus fragen.txt und holt "
                                              "die Vorschläge (Google), oder sammelt die neuen Fragen zu den "
                                              "Keywords (%1). Mit Bing nicht verfügbar.")
@@ -185,7 +195,7 @@ void MainWindow::buildSources(QWidget& page)
     refreshers_.push_back([frame, &f] { frame->setTitle(f.RadioGroup1.caption()); });
     QWidget* google = radio(f.Google, "Google");
     QWidget* bing = radio(f.Bing, "Bing");
-    QWidget* button6 = button(f.Button6, "Button6", &TForm1::Button6Click,
+    QWidget* button6 = button(f.Button6, "Button6", &TForm1::Button6Click, 1,
                               QStringLiteral("Verbindet jedes Keyword mit den Städten aus staedte.txt und holt die "
                                              "Vorschläge, oder sammelt die neuen Fragen zu den Städten (%1).")
                                   .arg(f.settings().questionSiteLabel));
@@ -228,7 +238,8 @@ void MainWindow::buildResults(QWidget& page)
     auto* memo4 = named(new QPlainTextEdit(results->widget(0)), "Memo4");
     new TextBoxView(form_.Memo4, *memo4);
     fill(*results->widget(0), *memo4);
-    // "Übertrag" takes the place of the editor's standard menu.
+    // "Übertrag" takes the place of the editor's standard menu, with the two of its items
+    // that a list to pass on needs.
     auto* transfer = named(new QAction(memo4), "bertrag1");
     controls_->watch(form_.bertrag1);
     refreshers_.push_back([transfer, this] {
@@ -237,6 +248,24 @@ void MainWindow::buildResults(QWidget& page)
     });
     connect(transfer, &QAction::triggered, this, [this] { form_.Run(&TForm1::bertrag1Click); });
     memo4->addAction(transfer);
+    auto* separator = new QAction(memo4);
+    separator->setSeparator(true);
+    memo4->addAction(separator);
+    // Copies the selected suggestions; only with a selection.
+    auto* copy = named(new QAction(QStringLiteral("Kopieren"), memo4), "Kopieren1");
+    // Selects the whole suggestion list.
+    auto* selectAll = named(new QAction(QStringLiteral("Alles auswählen"), memo4), "AllesAuswaehlen1");
+    // The keys are the editor's own; the menu only names them.
+    copy->setShortcut(QKeySequence::Copy);
+    selectAll->setShortcut(QKeySequence::SelectAll);
+    for (QAction* action : { copy, selectAll }) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        memo4->addAction(action);
+    }
+    copy->setEnabled(false);
+    connect(memo4, &QPlainTextEdit::copyAvailable, copy, &QAction::setEnabled);
+    connect(copy, &QAction::triggered, memo4, &QPlainTextEdit::copy);
+    connect(selectAll, &QAction::triggered, memo4, &QPlainTextEdit::selectAll);
     memo4->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     auto* grid = named(new QTableView(results->widget(1)), "StringGrid1");
@@ -282,10 +311,35 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     bool mayClose = false;
     form_.Run([this, &mayClose] { mayClose = form_.CloseQuery(); });
-    if (mayClose)
+    if (mayClose) {
+        storePlace();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
+}
+
+void MainWindow::storePlace()
+{
+    // Nothing to tell on the way out: a place that could not be kept is the default one
+    // at the next start.
+    WriteWindowPlace(form_.UserSettingsFile(), WindowPlace { normalGeometry(), isMaximized() });
+}
+
+void MainWindow::restorePlace()
+{
+    const std::optional<WindowPlace> place = ReadWindowPlace(form_.UserSettingsFile());
+    if (!place)
+        return;
+    // The top edge must lie on a screen, so that the title bar can be reached; a place
+    // on a screen that is gone is left to the window system, with the default size (a
+    // maximised window opens maximised all the same).
+    const QPoint topMiddle(place->normal.center().x(), place->normal.top());
+    const auto showsIt = [&topMiddle](const QScreen* s) { return s->availableGeometry().contains(topMiddle); };
+    if (std::ranges::any_of(QGuiApplication::screens(), showsIt))
+        setGeometry(place->normal);
+    if (place->maximised)
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void MainWindow::buildMenus()

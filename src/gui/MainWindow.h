@@ -31,8 +31,14 @@ public:
     static constexpr int ClientWidth = 680;
     static constexpr int ClientHeight = 438;
 
+    // Opens at the size, place and maximised state of the last run (see storePlace), or
+    // at the default size where the window system puts it; never smaller than that size.
     explicit MainWindow(TForm1& form, QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    // Keeps the window's size, place and maximised state in the settings file for the
+    // next start. The close button does it; the host does it for "Beenden".
+    void storePlace();
 
 protected:
     // The close button asks before a changed keyword list is dropped.
@@ -52,6 +58,8 @@ private:
                            const QKeySequence& shortcut = {}, qsizetype letter = 0);
     // Shows "Einstellungen"; OK stores the choices through the window.
     void openSettings();
+    // Takes the place that storePlace kept, where a screen still shows it.
+    void restorePlace();
     void refreshControls();
     void applyBusyCursor();
 

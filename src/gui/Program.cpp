@@ -6,7 +6,6 @@
 #include "gui/ProgramIcon.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTableView>
 
@@ -22,10 +21,15 @@ Program::Program()
     // Every window of the program, the dialogs too, carries its icon.
     QApplication::setWindowIcon(ProgramIcon());
 
-    const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    // "Beenden" ends the run without closing the window, so it keeps the window's place.
+    const auto terminate = [this] {
+        if (window_)
+            window_->storePlace();
+        QCoreApplication::quit();
+    };
     form_ = std::make_unique<TForm1>(
         Settings{}, FormHost{errorBox_, saveDialog_, questions_, measurer_, ResolveAppDir(QCoreApplication::applicationDirPath()),
-                             executable, [] { QCoreApplication::quit(); }});
+                             terminate});
     window_ = std::make_unique<MainWindow>(*form_);
     errorBox_.setParentWindow(window_.get());
     saveDialog_.setParentWindow(window_.get());

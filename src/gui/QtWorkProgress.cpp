@@ -2,8 +2,12 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace tarnel {
 
@@ -40,7 +44,7 @@ bool QtWorkProgress::step(int index, const QString& keyword, int found)
     found_ = found;
     // A modal dialog's setValue runs the event loop itself, so not after a cancel.
     if (dialog_ && !cancelled_) {
-        dialog_->setLabelText(labelText());
+        showLabel();
         dialog_->setValue(index);
     }
     return keepWindowAlive();
@@ -50,7 +54,7 @@ void QtWorkProgress::failed(int failures)
 {
     failed_ = failures;
     if (dialog_ && !cancelled_)
-        dialog_->setLabelText(labelText());
+        showLabel();
 }
 
 void QtWorkProgress::note(const QString& text)
@@ -59,7 +63,7 @@ void QtWorkProgress::note(const QString& text)
         return;
     note_ = text;
     if (dialog_ && !cancelled_)
-        dialog_->setLabelText(labelText());
+        showLabel();
 }
 
 bool QtWorkProgress::keepAlive()
@@ -112,7 +116,7 @@ bool QtWorkProgress::keepWindowAlive()
 
 void QtWorkProgress::showDialog()
 {
-    auto* dialog = new QProgressDialog(labelText(), QStringLiteral("Abbrechen"), 0, total_, window_);
+    auto* dialog = new QProgressDialog(labelText(keyword_), QStringLiteral("Abbrechen"), 0, total_, window_);
     dialog->setObjectName(QStringLiteral("WorkProgressDialog"));
     dialog->setWindowTitle(window_->windowTitle());
     dialog->setWindowModality(Qt::WindowModal);
@@ -122,16 +126,34 @@ void QtWorkProgress::showDialog()
     dialog->setMinimumDuration(0);
     dialog->setValue(index_);
     connect(dialog, &QProgressDialog::canceled, this, [this] { cancelled_ = true; });
+    dialog->setFixedWidth(std::max(DialogWidth, dialog->minimumSizeHint().width()));
     dialog_ = dialog;
     dialog->show();
+    // Shown, the label has the width the text must fit.
+    showLabel();
 }
 
-QString QtWorkProgress::labelText() const
+void QtWorkProgress::showLabel()
+{
+    QString text = labelText(keyword_);
+    const auto* label = dialog_->findChild<QLabel*>();
+    if (label != nullptr) {
+        const QFontMetrics metrics(label->font());
+        const int overflow = metrics.horizontalAdvance(text.section(u'\n', 0, 0)) - label->contentsRect().width();
+        if (overflow > 0) {
+            const int room = std::max(0, metrics.horizontalAdvance(keyword_) - overflow);
+            text = labelText(metrics.elidedText(keyword_, Qt::ElideMiddle, room));
+        }
+    }
+    dialog_->setLabelText(text);
+}
+
+QString QtWorkProgress::labelText(const QString& keyword) const
 {
     // One arg() call: a "%1" inside the keyword must stay as it is.
     const QString text
         = QStringLiteral("Keyword %1 von %2: %3 – %4 gefunden")
-              .arg(QString::number(index_ + 1), QString::number(total_), keyword_, QString::number(found_));
+              .arg(QString::number(index_ + 1), QString::number(total_), keyword, QString::number(found_));
     const QString line = failed_ == 0 ? text : text + QStringLiteral(", %1 fehlgeschlagen").arg(failed_);
     return note_.isEmpty() ? line : line + u'\n' + note_;
 }

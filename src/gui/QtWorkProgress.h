@@ -22,6 +22,9 @@ class QtWorkProgress final : public QObject, public WorkProgress {
 public:
     // Short harvests finish before this and look as they always did.
     static constexpr int DialogDelayMs = 500;
+    // The dialog's width, kept while its text changes so that "Abbrechen" stays where it
+    // is; a keyword too long for it is shortened in its middle.
+    static constexpr int DialogWidth = 520;
 
     QtWorkProgress() = default;
     ~QtWorkProgress() override;
@@ -42,7 +45,9 @@ protected:
 private:
     bool keepWindowAlive();
     void showDialog();
-    QString labelText() const;
+    // Shows labelText() in the dialog, its keyword shortened to the label's width.
+    void showLabel();
+    QString labelText(const QString& keyword) const;
 
     QPointer<QWidget> window_;
     QPointer<QProgressDialog> dialog_;

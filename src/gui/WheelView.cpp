@@ -122,11 +122,9 @@ void WheelView::apply()
     applying_ = true;
     if (mode_ != Mode::Free) {
         const qreal fit = fitZoom();
-        const bool whole = mode_ == Mode::Fitted || fit >= ReadableZoom;
         // The start shows a small wheel at its own size rather than enlarged.
-        zoom_ = mode_ == Mode::Fitted ? fit : whole ? std::min(fit, 1.0) : 1.0;
-        // Else the middle with the centre text and the labels around it.
-        centre_ = whole ? layout_.bounds.center() : QPointF(0, 0);
+        zoom_ = mode_ == Mode::Fitted ? fit : std::min(fit, 1.0);
+        centre_ = layout_.bounds.center();
     }
     const QSize room = area_.viewport()->size();
     const QSizeF scaled = layout_.bounds.size() * zoom_;

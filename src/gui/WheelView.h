@@ -13,9 +13,9 @@ namespace tarnel {
 // The overview's wheel in a scroll area, at a zoom of its own. The wheel is laid out
 // once per overview; a paint draws only what the scroll area shows.
 //
-// Until the user zooms or scrolls, the view shows the wheel's start: the whole wheel
-// when it is still readable so, else the middle at zoom 1, chosen anew for the room it
-// gets. "Einpassen" keeps the whole wheel in view however the room changes.
+// Until the user zooms or scrolls, the view shows the wheel's start: the whole wheel,
+// fitted anew to the room it gets, though a small one no larger than its own size.
+// "Einpassen" keeps the whole wheel in view however the room changes, enlarged too.
 class WheelView final : public QWidget {
     Q_OBJECT
 public:
@@ -24,8 +24,6 @@ public:
     static constexpr qreal ZoomStep = 1.25;
     static constexpr qreal MinZoom = 0.1;
     static constexpr qreal MaxZoom = 8;
-    // The smallest zoom at which a fitted wheel's suggestions can still be read.
-    static constexpr qreal ReadableZoom = 0.75;
 
     // Becomes the scroll area's widget.
     explicit WheelView(QScrollArea& area);

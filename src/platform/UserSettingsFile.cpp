@@ -1,6 +1,7 @@
 #include "platform/UserSettingsFile.h"
 
 #include "platform/AppError.h"
+#include "platform/WindowPlaceFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +13,8 @@ namespace tarnel {
 
 namespace {
 
-// The keys of the file, all in one group; the driver's setting names are the same.
+// The keys of the settings, all in one group; the driver's setting names are the same.
+// The window's group (WindowPlaceFile.h) shares the file and is none of their business.
 const QString Group = QStringLiteral("Einstellungen");
 const QString GoogleLanguageKey = QStringLiteral("GoogleLanguage");
 const QString GoogleCountryKey = QStringLiteral("GoogleCountry");
@@ -92,6 +94,8 @@ UserSettings ReadUserSettings(const QString& fileName)
     if (keys.isEmpty() && info.size() > 0 && !file.childGroups().contains(Group))
         throw brokenFile(fileName, QStringLiteral("Sie enthält keine Einstellungen."));
     for (const QString& key : keys) {
+        if (key.startsWith(WindowPlaceGroup + u'/'))
+            continue;
         if (!key.startsWith(Group + u'/') || !known.contains(key.sliced(Group.size() + 1)))
             throw brokenFile(fileName, QStringLiteral("Unbekannter Eintrag \"%1\".").arg(key));
     }
@@ -128,7 +132,11 @@ UserSettings ReadUserSettings(const QString& fileName)
 void WriteUserSettings(const QString& fileName, const UserSettings& settings)
 {
     QSettings file(fileName, QSettings::IniFormat);
-    file.clear();
+    // Everything but the window's place goes.
+    for (const QString& key : file.allKeys()) {
+        if (!key.startsWith(WindowPlaceGroup + u'/'))
+            file.remove(key);
+    }
     file.beginGroup(Group);
     file.setValue(GoogleLanguageKey, settings.googleLanguage);
     file.setValue(GoogleCountryKey, settings.googleCountry);

@@ -26,8 +26,8 @@ std::optional<int> PlainNumber(const QString& text);
 // the user that the defaults apply; the file itself stays as it is.
 UserSettings ReadUserSettings(const QString& fileName);
 
-// Writes all settings, replacing the file. Throws AppError with the German reason when
-// the file cannot be written.
+// Writes all settings, replacing everything in the file but the window's place. Throws
+// AppError with the German reason when the file cannot be written.
 void WriteUserSettings(const QString& fileName, const UserSettings& settings);
 
 } // namespace tarnel

@@ -86,7 +86,7 @@ TEST(FormCreate, UnreadableProjectListSkipsTheRestAndTheWindowStillStarts)
     const int code = InChild([&f] {
         DropRoot();
         TForm1& form = f.start();
-        if (f.errors.shown().size() != 1 || f.errors.shown()[0].title != QStringLiteral("tarnel"))
+        if (f.errors.shown().size() != 1 || f.errors.shown()[0].title != QStringLiteral("Tarnel"))
             return 1;
         if (f.errors.shown()[0].text
             != QStringLiteral("Datei %1 kann nicht geöffnet werden. Zugriff verweigert.")

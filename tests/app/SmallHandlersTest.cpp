@@ -146,16 +146,15 @@ TEST(ErrorBox, TextGetsAFullStopOnlyAfterCharactersAboveIt)
         EXPECT_EQ(ErrorBoxText(message), shown) << message.toStdString();
 }
 
-TEST(ErrorBox, TitleIsTheExecutableNameUpToTheFirstDot)
+// Whichever executable runs the window (the program, the driver), its boxes carry the
+// program's name.
+TEST(ErrorBox, TitleIsTheProgramsName)
 {
-    const std::pair<QString, QString> cases[] = {
-        {QStringLiteral("tarnel"), QStringLiteral("tarnel")},
-        {QStringLiteral("Tarnel.exe"), QStringLiteral("Tarnel")},
-        {QStringLiteral("TARNEL.X.EXE"), QStringLiteral("Tarnel")},
-        {QStringLiteral("tarnel-automation"), QStringLiteral("tarnel-automation")},
-    };
-    for (const auto& [file, title] : cases)
-        EXPECT_EQ(ErrorBoxTitle(file), title);
+    FormFixture f;
+    TForm1& form = f.start();
+    form.Run(&TForm1::Button6Click); // no staedte.txt
+    ASSERT_EQ(f.errors.shown().size(), 1u);
+    EXPECT_EQ(f.errors.shown()[0].title, QStringLiteral("Tarnel"));
 }
 
 TEST(AppDir, KeepsExactlyOneTrailingSeparator)

@@ -148,7 +148,7 @@ TEST_F(UndoAndStatusTest, AboutBoxNamesVersionLicenceAndLibraries)
 {
     form().Run(&TForm1::berTarnel1Click);
     const QString about = form().AboutText;
-    const QString expectedParts[] = { u"Tarnel\n"_s, u"\nVersion 0.2\n"_s, u"\nLizenz: MIT\n"_s,
+    const QString expectedParts[] = { u"Tarnel\n"_s, u"\nVersion 0.2b\n"_s, u"\nLizenz: MIT\n"_s,
         QString(u"\nQt "_s + QString::fromLatin1(qVersion()) + u'\n'), u"\nlibcurl 7."_s, u"\nlibxml2 2."_s };
     for (const QString& expected : expectedParts)
         EXPECT_TRUE(about.contains(expected)) << expected.toStdString() << " in " << about.toStdString();

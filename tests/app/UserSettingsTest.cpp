@@ -48,7 +48,7 @@ TEST(UserSettings, ABrokenFileAtStartIsReportedTheDefaultsHoldAndTheWindowStarts
     TForm1& form = f.start();
 
     ASSERT_EQ(f.errors.shown().size(), 1u);
-    EXPECT_EQ(f.errors.shown()[0].title, u"tarnel"_s);
+    EXPECT_EQ(f.errors.shown()[0].title, u"Tarnel"_s);
     EXPECT_EQ(f.errors.shown()[0].text,
         u"Die Einstellungsdatei %1 ist fehlerhaft: Gleichzeitige Anfragen: 12 liegt nicht zwischen 1 und 8. "
         "Es gelten die Standardeinstellungen."_s.arg(QDir::toNativeSeparators(f.folder.file(u"tarnel.ini"_s))));

@@ -356,7 +356,7 @@ class ExitStatus(CliTest):
         self.assertIn("kann nicht erstellt werden", done.stderr.decode("utf-8"))
 
     def test_help_and_version(self):
-        self.assertEqual(self.cli(["--version"]).stdout, b"tarnel-cli 0.2\n")
+        self.assertEqual(self.cli(["--version"]).stdout, b"tarnel-cli 0.2b\n")
         self.assertIn("Aufruf: tarnel-cli suggest", self.cli(["--help"]).stdout.decode("utf-8"))
 
     def test_the_settings_file_and_the_options_that_replace_it(self):

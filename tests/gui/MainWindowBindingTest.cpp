@@ -134,7 +134,7 @@ TEST(MainWindowBinding, SourceButtonsRunTheirHandlersOnlyOnAChange)
     EXPECT_FALSE(gutefrage.isChecked());
 }
 
-TEST(MainWindowBinding, ContextMenuOfTheSuggestionListHoldsOnlyTransfer)
+TEST(MainWindowBinding, ContextMenuOfTheSuggestionListHoldsTransferAndCopying)
 {
     WindowFixture w;
     Lines(w.form().Memo4).SetText(QStringLiteral("eins\r\nzwei\r\n"));
@@ -156,7 +156,8 @@ TEST(MainWindowBinding, ContextMenuOfTheSuggestionListHoldsOnlyTransfer)
     QApplication::sendEvent(memo4.viewport(), &event);
     ProcessEvents();
 
-    EXPECT_EQ(offered, QStringList{QStringLiteral("Übertrag")});
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Übertrag"), QString(), QStringLiteral("Kopieren"),
+                                    QStringLiteral("Alles auswählen")}));
     EXPECT_EQ(w.form().Memo1.text(), QStringLiteral("eins\r\nzwei\r\n"));
 }
 

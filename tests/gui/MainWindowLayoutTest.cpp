@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -88,9 +89,10 @@ TEST(MainWindowLayout, CaptionsTabsAndMenus)
     WindowFixture w;
     EXPECT_EQ(w.window().windowTitle(), QStringLiteral("Tarnel 0.2b"));
 
+    // The push buttons' captions carry the letter that Alt presses them with.
     const std::pair<const char*, const char*> buttons[] = {
-        {"Button1", "Vorschläge"}, {"Button2", "Speichern"}, {"Button3", "Laden"}, {"Button4", "Löschen"},
-        {"Button5", "Fragen"},     {"Button6", "Städte"},    {"Google", "Google"}, {"Bing", "Bing"},
+        {"Button1", "&Vorschläge"}, {"Button2", "&Speichern"}, {"Button3", "&Laden"}, {"Button4", "Lös&chen"},
+        {"Button5", "&Fragen"},     {"Button6", "S&tädte"},    {"Google", "Google"},  {"Bing", "Bing"},
         {"gutefrage", "gutefrage.net (neue)"},
     };
     for (const auto& [name, caption] : buttons)
@@ -180,6 +182,60 @@ TEST(MainWindowLayout, ResizingGrowsTheListsAndKeepsTheSourceControls)
     const std::vector<QSize> after = sizesOfFilled();
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(after[i], before[i] + QSize(200, 150)) << i;
+    for (const SourceControl& control : sourceControls)
+        EXPECT_EQ(w.child(nameOf(control)).geometry(), control.geometry) << control.name;
+}
+
+// The window cannot be made smaller than it starts, so "Quellen" is never cut off.
+TEST(MainWindowLayout, TheDefaultSizeIsTheSmallest)
+{
+    WindowFixture w;
+    const QSize start = w.window().size();
+    EXPECT_EQ(w.window().minimumSize(), start);
+
+    w.window().resize(300, 200);
+    ProcessEvents();
+    EXPECT_EQ(w.window().size(), start);
+    QWidget& page = w.child(QStringLiteral("TabSheet1"));
+    for (const SourceControl& control : sourceControls)
+        EXPECT_TRUE(page.rect().contains(w.child(nameOf(control)).geometry())) << control.name;
+}
+
+// Maximised, the window gives its room to the lists and the pages of "Ergebnisse".
+TEST(MainWindowLayout, AMaximisedWindowGivesTheResultPagesTheRoom)
+{
+    WindowFixture w;
+    auto& pages = w.child<QTabWidget>(QStringLiteral("PageControl1"));
+    auto& results = w.child<QTabWidget>(QStringLiteral("PageControl2"));
+    const char* const filling[] = { "Memo4", "StringGrid1", "OverviewSplitter1" };
+    auto sizes = [&] {
+        std::vector<QSize> shown;
+        pages.setCurrentIndex(1);
+        for (int i = 0; i < results.count(); ++i) {
+            results.setCurrentIndex(i);
+            ProcessEvents();
+            shown.push_back(w.child(QString::fromUtf8(filling[i])).size());
+        }
+        results.setCurrentIndex(0);
+        pages.setCurrentIndex(0);
+        ProcessEvents();
+        return shown;
+    };
+    const std::vector<QSize> before = sizes();
+    const QSize screen = w.window().screen()->availableSize();
+    ASSERT_GT(screen.width(), w.window().width());
+    ASSERT_GT(screen.height(), w.window().height());
+
+    w.window().showMaximized();
+    ProcessEvents();
+    ASSERT_TRUE(w.window().isMaximized());
+    const QSize gained = w.window().size() - w.window().minimumSize();
+    ASSERT_GT(gained.width(), 0);
+    ASSERT_GT(gained.height(), 0);
+
+    const std::vector<QSize> after = sizes();
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i], before[i] + gained) << filling[i];
     for (const SourceControl& control : sourceControls)
         EXPECT_EQ(w.child(nameOf(control)).geometry(), control.geometry) << control.name;
 }

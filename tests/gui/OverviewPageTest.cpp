@@ -103,7 +103,7 @@ TEST(OverviewPage, FollowsAnEditedWordFile)
         << w.groups().join(u", "_s).toStdString();
 }
 
-// A small wheel starts whole in view; a large one at zoom 1 with the middle in view.
+// A small wheel starts whole in view at its own size; a large one fitted into the view.
 // Ctrl++ and Ctrl+- zoom by a step, Ctrl+0 and "Einpassen" fit the whole wheel in.
 TEST(OverviewPage, ZoomsWithKeysAndButtons)
 {
@@ -111,7 +111,6 @@ TEST(OverviewPage, ZoomsWithKeysAndButtons)
     Lines(w.form().Memo4).SetText(u"wie kaffee mahlen\r\nkaffee mit milch\r\n"_s);
     w.showPage();
     const QRectF small = w.wheel().wheel().bounds;
-    EXPECT_GE(w.wheel().zoom(), WheelView::ReadableZoom);
     EXPECT_LE(w.wheel().zoom(), 1);
     EXPECT_LE(small.width() * w.wheel().zoom(), w.viewport().width());
     EXPECT_LE(small.height() * w.wheel().zoom(), w.viewport().height());
@@ -122,27 +121,29 @@ TEST(OverviewPage, ZoomsWithKeysAndButtons)
     Lines(w.form().Memo4).SetText(SuggestionPhrases(300).join(u"\r\n"_s));
     ProcessEvents();
     const QRectF large = w.wheel().wheel().bounds;
-    ASSERT_GT(large.width() * WheelView::ReadableZoom, w.viewport().width());
-    EXPECT_EQ(w.wheel().zoom(), 1);
-    EXPECT_GE(w.wheel().width(), large.width());
-    EXPECT_NEAR(w.shownCentre().x(), 0, 1);
-    EXPECT_NEAR(w.shownCentre().y(), 0, 1);
+    ASSERT_GT(large.width(), w.viewport().width());
+    const qreal started = w.wheel().zoom();
+    EXPECT_LT(started, 1);
+    EXPECT_EQ(w.wheel().size(), w.viewport().size());
+    EXPECT_LE(large.width() * started, w.viewport().width());
+    EXPECT_LE(large.height() * started, w.viewport().height());
+    EXPECT_NEAR(w.shownCentre().x(), large.center().x(), 1 / started); // within a pixel of the view
+    EXPECT_NEAR(w.shownCentre().y(), large.center().y(), 1 / started);
 
-    const QSize before = w.wheel().size();
+    const QPointF middle = w.shownCentre();
     w.key(Qt::Key_Plus);
-    EXPECT_DOUBLE_EQ(w.wheel().zoom(), WheelView::ZoomStep);
-    EXPECT_GT(w.wheel().width(), before.width() * 1.2);
-    EXPECT_NEAR(w.shownCentre().x(), 0, 1); // about the middle of the view
+    EXPECT_DOUBLE_EQ(w.wheel().zoom(), started * WheelView::ZoomStep);
+    EXPECT_NEAR(w.shownCentre().x(), middle.x(), 1 / started); // about the middle of the view
     w.key(Qt::Key_Minus);
     w.key(Qt::Key_Minus);
-    EXPECT_DOUBLE_EQ(w.wheel().zoom(), 1 / WheelView::ZoomStep);
+    EXPECT_DOUBLE_EQ(w.wheel().zoom(), started / WheelView::ZoomStep);
 
     w.key(Qt::Key_0);
-    EXPECT_LT(w.wheel().zoom(), WheelView::ReadableZoom);
     EXPECT_EQ(w.wheel().size(), w.viewport().size());
     EXPECT_LE(large.width() * w.wheel().zoom(), w.viewport().width());
     EXPECT_LE(large.height() * w.wheel().zoom(), w.viewport().height());
     const qreal fitted = w.wheel().zoom();
+    EXPECT_DOUBLE_EQ(fitted, started);
 
     QTest::mouseClick(&w.child<QToolButton>(u"Vergroessern1"_s), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(w.wheel().zoom(), fitted * WheelView::ZoomStep);
@@ -158,12 +159,39 @@ TEST(OverviewPage, ZoomsWithKeysAndButtons)
     EXPECT_EQ(w.wheel().size(), w.viewport().size());
 }
 
+// Until the user zooms, the wheel is fitted anew to the room the window gives it; after
+// that the zoom is the user's.
+TEST(OverviewPage, StartFitsTheRoomUntilTheUserZooms)
+{
+    OverviewWindow w;
+    Lines(w.form().Memo4).SetText(SuggestionPhrases(300).join(u"\r\n"_s));
+    w.showPage();
+    const QSize start = w.window().size();
+    const qreal small = w.wheel().zoom();
+    ASSERT_LT(small, 1);
+
+    w.window().resize(start + QSize(200, 150));
+    ProcessEvents();
+    const qreal grown = w.wheel().zoom();
+    EXPECT_GT(grown, small);
+    EXPECT_EQ(w.wheel().size(), w.viewport().size()); // whole in view
+    // Within a pixel of the view.
+    EXPECT_NEAR(w.shownCentre().x(), w.wheel().wheel().bounds.center().x(), 1 / grown);
+
+    w.key(Qt::Key_Plus);
+    w.window().resize(start);
+    ProcessEvents();
+    EXPECT_DOUBLE_EQ(w.wheel().zoom(), grown * WheelView::ZoomStep);
+}
+
 // Ctrl with the mouse wheel zooms about the cursor: the point under it stays.
 TEST(OverviewPage, CtrlMouseWheelZoomsAboutTheCursor)
 {
     OverviewWindow w;
     Lines(w.form().Memo4).SetText(SuggestionPhrases(300).join(u"\r\n"_s));
     w.showPage();
+    w.wheel().zoomBy(1 / w.wheel().zoom()); // larger than the view, so that it can move
+    ProcessEvents();
     const QPointF cursor(60, 50);
     const QPointF before = w.wheel().toPicture(w.wheel().mapFrom(&w.viewport(), cursor));
 

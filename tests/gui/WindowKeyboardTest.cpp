@@ -195,7 +195,7 @@ TEST(WindowKeyboard, AboutBoxShowsVersionLicenceAndLibraries)
     });
     w.child<QAction>(u"berTarnel1"_s).trigger();
     EXPECT_TRUE(text.contains(u"Lizenz: MIT"_s)) << text.toStdString();
-    EXPECT_TRUE(text.contains(u"Version 0.2"_s));
+    EXPECT_TRUE(text.contains(u"Version 0.2b"_s));
     EXPECT_TRUE(text.contains(u"Qt "_s + QString::fromLatin1(qVersion())));
 }
 

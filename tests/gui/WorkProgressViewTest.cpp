@@ -229,5 +229,53 @@ TEST(WorkProgressView, ACountdownStandsUnderTheStepUntilRemoved)
     progress.end();
 }
 
+// Whatever the step's text, the dialog keeps its width and "Abbrechen" its place; a
+// keyword too long for the line is shortened in its middle, the counts stay whole.
+TEST(WorkProgressView, TheDialogKeepsItsWidth)
+{
+    WindowFixture w;
+    QtWorkProgress progress;
+    progress.setWindow(&w.window());
+    progress.begin(3000);
+    progress.step(0, u"kaffee"_s, 0);
+    QTest::qWait(QtWorkProgress::DialogDelayMs + 100);
+    progress.keepAlive();
+    auto* dialog = w.window().findChild<QProgressDialog*>(u"WorkProgressDialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    auto* cancel = dialog->findChild<QPushButton*>();
+    auto* label = dialog->findChild<QLabel*>();
+    const int width = dialog->width();
+    const int cancelLeft = cancel->x();
+
+    const QString longKeyword = u"sehr lange suchphrase "_s.repeated(12) + u"ende"_s;
+    struct Step {
+        int index;
+        QString keyword;
+        int found, failed;
+        QString note, shownEnd;
+    };
+    const Step steps[] = {
+        { 1, longKeyword, 12345, 0, QString(), u"ende – 12345 gefunden"_s },
+        { 2998, u"tee"_s, 99999, 2998, u"Gedrosselt: nächster Versuch in 25 s"_s,
+            u"tee – 99999 gefunden, 2998 fehlgeschlagen\nGedrosselt: nächster Versuch in 25 s"_s },
+        { 2999, longKeyword, 99999, 2999, QString(), u"ende – 99999 gefunden, 2999 fehlgeschlagen"_s },
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.index);
+        progress.step(s.index, s.keyword, s.found);
+        progress.failed(s.failed);
+        progress.note(s.note);
+        ProcessEvents();
+        const QString shown = label->text();
+        EXPECT_TRUE(shown.startsWith(u"Keyword %1 von 3000: "_s.arg(s.index + 1))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(s.shownEnd)) << shown.toStdString();
+        EXPECT_EQ(shown.contains(u'…'), s.keyword == longKeyword) << shown.toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown.section(u'\n', 0, 0)), label->contentsRect().width());
+        EXPECT_EQ(dialog->width(), width);
+        EXPECT_EQ(cancel->x(), cancelLeft);
+    }
+    progress.end();
+}
+
 } // namespace
 } // namespace tarnel::test

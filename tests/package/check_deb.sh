@@ -28,7 +28,7 @@ debs=("$work/out"/*.deb)
 [ ${#debs[@]} -eq 1 ] || { echo "FAIL: expected one .deb, found: ${debs[*]}" >&2; exit 1; }
 deb="${debs[0]}"
 arch="$(dpkg --print-architecture)"
-[[ "$(basename "$deb")" =~ ^tarnel_[0-9][0-9.]*_${arch}\.deb$ ]] || fail "package name $(basename "$deb")"
+[[ "$(basename "$deb")" =~ ^tarnel_[0-9][0-9a-z.]*_${arch}\.deb$ ]] || fail "package name $(basename "$deb")"
 
 # Control fields: the libraries the program links, and libcurl, which it opens at run
 # time and which dpkg-shlibdeps therefore cannot find.

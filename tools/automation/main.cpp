@@ -8,7 +8,6 @@
 #include "picture/WheelPictureWriter.h"
 #include "platform/FileSystem.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -69,9 +68,7 @@ int main(int argc, char* argv[])
     const WheelPictureWriter pictures;
     bool terminated = false;
     TForm1 form(options.settings,
-                FormHost{errors, saveDialog, questions, measurer, *appDir,
-                         QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
-                         [&terminated] { terminated = true; }});
+                FormHost{errors, saveDialog, questions, measurer, *appDir, [&terminated] { terminated = true; }});
 
     form.setWorkProgress(progress);
     form.setPictureWriter(pictures);

@@ -3,16 +3,13 @@
 #include "TerminalProgress.h"
 
 #include "TextOutput.h"
+#include "app/ProgramVersion.h"
 #include "platform/FileSystem.h"
 
 #include <QCoreApplication>
 
 #include <csignal>
 #include <cstdio>
-
-#ifndef TARNEL_VERSION
-#error "TARNEL_VERSION is the project's version (set by the build)"
-#endif
 
 using namespace tarnel;
 using namespace tarnel::cli;
@@ -44,7 +41,7 @@ int main(int argc, char* argv[])
         return ExitSuccess;
     }
     if (std::holds_alternative<ShowVersion>(parsed)) {
-        tools::WriteText(stdout, QStringLiteral("tarnel-cli " TARNEL_VERSION "\n"));
+        tools::WriteText(stdout, QStringLiteral("tarnel-cli ") + ProgramVersion + u'\n');
         return ExitSuccess;
     }
 
