@@ -22,11 +22,20 @@ bool IsSuggestionLine(const QString& line)
     return !line.isEmpty() && !line.contains(u'<');
 }
 
+// Where a gathered line stood: the keyword line whose answer held it, and its place
+// among that answer's suggestions (from 1).
+struct AnswerPlace {
+    qsizetype keyword;
+    int position;
+};
+
 // The suggestion list while it is gathered, and which keyword brought each of its
 // lines when the caller asked for that.
 struct FoundLines {
     TextBoxList list;
     std::vector<qsizetype>* origins; // one per line of list; null when not asked for
+    std::vector<AnswerPlace> places = {}; // one per line of list when hits are asked for
+    bool notePlaces = false; // the caller asked for hits
 
     // The lines added since the last call came from the keyword line `keyword`.
     void cameFrom(qsizetype keyword)
@@ -47,10 +56,14 @@ void TakeAnswer(const SuggestionSource& source, const QString& answer, TextBoxMo
         const QString text = source.mend ? source.mend(workBox.text()) : workBox.text();
         workBox.setText(ApplyChain(text, source.chain));
         const qsizetype lines = work.Count();
+        int position = 0;
         for (qsizetype j = 0; j < lines; ++j) {
             const QString line = work.Line(j);
-            if (IsSuggestionLine(line))
-                found.list.Add(line);
+            if (!IsSuggestionLine(line))
+                continue;
+            found.list.Add(line);
+            if (found.notePlaces)
+                found.places.push_back({ keyword, ++position });
         }
     } catch (...) {
         found.cameFrom(keyword);
@@ -75,6 +88,8 @@ void ClearResults(const SuggestionLists& lists)
     lists.work.setScrollBars(TextBoxModel::ScrollBars::Both);
     if (lists.origins)
         lists.origins->clear();
+    if (lists.hits)
+        lists.hits->clear();
 }
 
 // Turns the collected lines into the final list; returns its number of lines.
@@ -94,10 +109,32 @@ qsizetype FinishResults(const SuggestionSource& source, const SuggestionLists& l
                 firstOrigin.insert(line, (*found.origins)[static_cast<size_t>(i)]);
         }
     }
+    // Each answer's lines follow each other, so an answer that holds a line twice
+    // counts once, with its first place.
+    struct Tally {
+        SuggestionHits hits;
+        qsizetype lastKeyword = -1;
+    };
+    QHash<QString, Tally> tallies;
+    for (qsizetype i = 0; found.notePlaces && i < found.list.Count(); ++i) {
+        const AnswerPlace& place = found.places[static_cast<size_t>(i)];
+        Tally& tally = tallies[found.list.Line(i)];
+        if (tally.lastKeyword == place.keyword)
+            continue;
+        tally.lastKeyword = place.keyword;
+        ++tally.hits.answers;
+        if (tally.hits.bestPosition == 0 || place.position < tally.hits.bestPosition)
+            tally.hits.bestPosition = place.position;
+    }
     found.list.BeginUpdate();
     KillDuplicates(found.list);
     found.list.EndUpdate();
     const qsizetype count = found.list.Count();
+    if (lists.hits) {
+        lists.hits->clear();
+        for (qsizetype i = 0; i < count; ++i)
+            lists.hits->push_back(tallies.value(found.list.Line(i)).hits);
+    }
     if (found.origins) {
         found.origins->resize(static_cast<size_t>(count));
         for (qsizetype i = 0; i < count; ++i)
@@ -144,7 +181,7 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetche
     WorkProgress& progress, FailureTally& requests)
 {
     ClearResults(lists);
-    FoundLines found { TextBoxList(lists.suggestions), lists.origins };
+    FoundLines found { TextBoxList(lists.suggestions), lists.origins, {}, lists.hits != nullptr };
 
     const qsizetype keywords = lists.keywords.Count();
     const WorkProgressRun run(progress, static_cast<int>(keywords));
@@ -171,7 +208,7 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
     WorkProgress& progress, FailureTally& requests, const HarvestPacing& pacing, PacingClock& clock)
 {
     ClearResults(lists);
-    FoundLines found { TextBoxList(lists.suggestions), lists.origins };
+    FoundLines found { TextBoxList(lists.suggestions), lists.origins, {}, lists.hits != nullptr };
 
     const qsizetype keywords = lists.keywords.Count();
     const WorkProgressRun run(progress, static_cast<int>(keywords));

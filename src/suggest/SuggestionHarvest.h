@@ -12,6 +12,12 @@
 
 namespace tarnel {
 
+// What the answers told of one line of the suggestion list.
+struct SuggestionHits {
+    int answers = 0; // how many answers held it
+    int bestPosition = 0; // its best place among an answer's suggestions, 1 = first
+};
+
 // The lists a harvest reads and fills.
 struct SuggestionLists {
     // One keyword or phrase a line; only read.
@@ -25,6 +31,9 @@ struct SuggestionLists {
     // keyword line whose answer brought it first (a line that several keywords found
     // belongs to the first). The harvest itself does the same with or without it.
     std::vector<qsizetype>* origins = nullptr;
+    // When given: afterwards, for each line of the suggestion list, how many answers held
+    // it and its best place in them (compared after the escapes, as the list is).
+    std::vector<SuggestionHits>* hits = nullptr;
 };
 
 // Asks the source for the suggestions of every keyword, in order, and collects them.

@@ -93,6 +93,11 @@ def xlsx_rows(path):
     raise unittest.SkipTest("python3-openpyxl fehlt")
 
 
+def suggestion_texts(found):
+    """A suggest run's JSON with each suggestion reduced to its text."""
+    return [{"keyword": k["keyword"], "suggestions": [s["suggestion"] for s in k["suggestions"]]} for k in found]
+
+
 def decode_driver(text):
     """A value printed by tarnel-automation, with its escapes undone."""
     simple = {"r": "\r", "n": "\n", "t": "\t", "s": " ", "\\": "\\"}
@@ -154,20 +159,20 @@ class Formats(CliTest):
     def test_csv_has_a_header_crlf_and_guards_formulas_as_the_window_unless_raw(self):
         server = self.server(ANSWERS)
         guarded = [(k, "'" + s if s[0] in "=-" else s) for k, s in ROWS]
-        for args, rows, formula in (([], guarded, b'kaffee,"\'=SUMME(1)"\r\n'),
-                                    (["--csv-raw"], ROWS, b'kaffee,"=SUMME(1)"\r\n')):
+        for args, rows, formula in (([], guarded, b'kaffee,"\'=SUMME(1)",'),
+                                    (["--csv-raw"], ROWS, b'kaffee,"=SUMME(1)",')):
             with self.subTest(args):
                 done = self.suggest(server, ["--format", "csv"] + args, KEYWORDS.encode())
-                self.assertTrue(done.stdout.startswith(b"keyword,suggestion\r\n"))
+                self.assertTrue(done.stdout.startswith(b"keyword,suggestion,hits,best_position,source\r\n"))
                 self.assertTrue(done.stdout.endswith(b"\r\n"))
                 self.assertNotIn(b"\n", done.stdout.replace(b"\r\n", b""))
                 self.assertIn(formula, done.stdout)
                 records = list(csv.reader(io.StringIO(done.stdout.decode("utf-8"), newline="")))
-                self.assertEqual(records, [["keyword", "suggestion"]] + [list(row) for row in rows])
+                self.assertEqual([r[:2] for r in records], [["keyword", "suggestion"]] + [list(row) for row in rows])
 
     def test_json_lists_every_keyword_in_order_also_without_suggestions(self):
         done = self.suggest(self.server(ANSWERS), ["--format", "json"], KEYWORDS.encode())
-        self.assertEqual(json.loads(done.stdout.decode("utf-8")), [
+        self.assertEqual(suggestion_texts(json.loads(done.stdout.decode("utf-8"))), [
             {"keyword": "kaffee", "suggestions": ["kaffee kaufen", 'a,b &quot;c&quot;', "=SUMME(1)"]},
             {"keyword": "tee", "suggestions": ["tee grün", "-tee"]},
             {"keyword": "nichts", "suggestions": []},
@@ -177,7 +182,7 @@ class Formats(CliTest):
         out = self.path("neu.xlsx")
         done = self.suggest(self.server(ANSWERS), ["--format", "xlsx", "-o", out], KEYWORDS.encode())
         self.assertEqual(done.stdout, b"")
-        self.assertEqual(xlsx_rows(out), [["keyword", "suggestion"]] + [list(row) for row in ROWS])
+        self.assertEqual([r[:2] for r in xlsx_rows(out)], [["keyword", "suggestion"]] + [list(row) for row in ROWS])
 
     def test_output_file_holds_the_bytes_of_standard_output(self):
         server = self.server(ANSWERS)
@@ -194,7 +199,8 @@ class Formats(CliTest):
     def test_bing_with_its_escapes(self):
         server = self.server({bing_target("k\u00fcche"): '["küche",["k\\u00fcche","küche tisch"]]'.encode()})
         done = self.suggest(server, ["--format", "json"], "küche\n".encode(), source="bing")
-        self.assertEqual(json.loads(done.stdout), [{"keyword": "küche", "suggestions": ["küche", "küche tisch"]}])
+        self.assertEqual(suggestion_texts(json.loads(done.stdout)),
+                         [{"keyword": "küche", "suggestions": ["küche", "küche tisch"]}])
 
     def test_a_lone_surrogate_becomes_the_replacement_character_in_every_format(self):
         # A service that answers in UTF-16 can send a half of a surrogate pair alone: here
@@ -212,11 +218,30 @@ class Formats(CliTest):
             return self.suggest(server, ["--format", fmt, *args], b"tee\n").stdout
 
         self.assertEqual(run("text").decode("utf-8"), "".join(f + "\n" for f in found))
-        self.assertEqual(list(csv.reader(io.StringIO(run("csv").decode("utf-8"), newline=""))),
+        self.assertEqual([r[:2] for r in csv.reader(io.StringIO(run("csv").decode("utf-8"), newline=""))],
                          [["keyword", "suggestion"]] + [["tee", f] for f in found])
-        self.assertEqual(json.loads(run("json").decode("utf-8")), [{"keyword": "tee", "suggestions": found}])
+        self.assertEqual(suggestion_texts(json.loads(run("json").decode("utf-8"))),
+                         [{"keyword": "tee", "suggestions": found}])
         run("xlsx", "-o", self.path("neu.xlsx"))
-        self.assertEqual(xlsx_rows(self.path("neu.xlsx")), [["keyword", "suggestion"]] + [["tee", f] for f in found])
+        self.assertEqual([r[:2] for r in xlsx_rows(self.path("neu.xlsx"))],
+                         [["keyword", "suggestion"]] + [["tee", f] for f in found])
+
+    def test_hits_best_position_and_source_beside_each_suggestion(self):
+        # "b" is in both answers, second for kaffee and first for tee.
+        server = self.server({google_target("kaffee"): google_answer(["a", "b"]),
+                              google_target("tee"): google_answer(["b", "c"])})
+        rows = [["kaffee", "a", "1", "1", "google"], ["kaffee", "b", "2", "1", "google"],
+                ["tee", "c", "1", "2", "google"]]
+        self.assertEqual(list(csv.reader(io.StringIO(self.suggest(server, ["--format", "csv"], b"kaffee\ntee\n")
+                                                     .stdout.decode("utf-8"), newline=""))),
+                         [["keyword", "suggestion", "hits", "best_position", "source"]] + rows)
+        found = json.loads(self.suggest(server, ["--format", "json"], b"kaffee\ntee\n").stdout)
+        self.assertEqual(found[0]["suggestions"][1], {"suggestion": "b", "hits": 2, "best_position": 1,
+                                                      "source": "google"})
+        self.suggest(server, ["--format", "xlsx", "-o", self.path("neu.xlsx")], b"kaffee\ntee\n")
+        self.assertEqual(xlsx_rows(self.path("neu.xlsx"))[1:], rows)
+        # The text output stays the list alone.
+        self.assertEqual(self.suggest(server, [], b"kaffee\ntee\n").stdout, b"a\nb\nc\n")
 
 
 class Since(CliTest):
@@ -233,7 +258,7 @@ class Since(CliTest):
                 earlier = self.path("alt." + fmt)
                 self.suggest(before, ["--format", fmt, "-o", earlier], b"kaffee\ntee\n")
                 done = self.suggest(after, ["--since", earlier, "--format", "csv"], b"kaffee\ntee\n")
-                self.assertEqual(list(csv.reader(io.StringIO(done.stdout.decode("utf-8"), newline=""))),
+                self.assertEqual([r[:2] for r in csv.reader(io.StringIO(done.stdout.decode("utf-8"), newline=""))],
                                  [["keyword", "suggestion"], ["kaffee", "neu eins"], ["tee", "neu, zwei"]])
 
     def test_an_empty_earlier_file_lets_everything_through(self):
@@ -407,7 +432,7 @@ class Output(CliTest):
         server = self.server({google_target("kaffee"): google_answer(["kaffee kaufen"])}, wildcard=("raw", FAILED))
         for keywords, earlier, fmt, written in ((b"kaffee\nvoll\n", b"von gestern\n", "text", b"kaffee kaufen\n"),
                                                 (b"voll\n", None, "text", b""),
-                                                (b"voll\n", None, "csv", b"keyword,suggestion\r\n"),
+                                                (b"voll\n", None, "csv", b"keyword,suggestion,hits,best_position,source\r\n"),
                                                 (b"voll\n", None, "json", b'[\n    {\n        "keyword": "voll",\n'
                                                  b'        "suggestions": [\n        ]\n    }\n]\n')):
             with self.subTest(keywords=keywords, fmt=fmt):
@@ -469,7 +494,8 @@ class Output(CliTest):
         # A workbook through a pipe is the whole workbook.
         with open(self.path("neu.xlsx"), "wb") as f:
             f.write(self.suggest(server, ["--format", "xlsx", "-o", "/dev/stdout"], KEYWORDS.encode()).stdout)
-        self.assertEqual(xlsx_rows(self.path("neu.xlsx")), [["keyword", "suggestion"]] + [list(row) for row in ROWS])
+        self.assertEqual([r[:2] for r in xlsx_rows(self.path("neu.xlsx"))],
+                         [["keyword", "suggestion"]] + [list(row) for row in ROWS])
         # A named pipe gets the bytes with no temporary file beside it.
         fifo = self.path("rohr")
         os.mkfifo(fifo)
@@ -517,7 +543,7 @@ class Interrupt(CliTest):
                 status, out, err, took = self.interrupted(["--parallel", parallel, "--format", "json"])
                 self.assertEqual(status, 130, err.decode("utf-8"))
                 self.assertLess(took, 1.0)
-                found = {k["keyword"]: k["suggestions"] for k in json.loads(out)}
+                found = {k["keyword"]: k["suggestions"] for k in suggestion_texts(json.loads(out))}
                 self.assertEqual(found["eins"], ["eins a", "eins b"])
                 self.assertEqual(found["zwei"], ["zwei a"])
                 self.assertEqual(found["langsam"], [])
@@ -528,11 +554,12 @@ class Interrupt(CliTest):
         out = self.path("teil.xlsx")
         status, _, _, _ = self.interrupted(["--format", "xlsx", "-o", out])
         self.assertEqual(status, 130)
-        self.assertEqual(xlsx_rows(out), [["keyword", "suggestion"], ["eins", "eins a"], ["eins", "eins b"],
-                                          ["zwei", "zwei a"]])
+        self.assertEqual([r[:2] for r in xlsx_rows(out)], [["keyword", "suggestion"], ["eins", "eins a"],
+                                                            ["eins", "eins b"], ["zwei", "zwei a"]])
         status, out, _, _ = self.interrupted(["--format", "csv", "--pause", "10"])
         self.assertEqual(status, 130)
-        self.assertEqual(out, b'keyword,suggestion\r\neins,"eins a"\r\neins,"eins b"\r\nzwei,"zwei a"\r\n')
+        self.assertEqual(out, b'keyword,suggestion,hits,best_position,source\r\neins,"eins a",1,1,google\r\n'
+                              b'eins,"eins b",1,2,google\r\nzwei,"zwei a",1,1,google\r\n')
 
 
 class Progress(CliTest):

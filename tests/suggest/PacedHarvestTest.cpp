@@ -109,7 +109,7 @@ class PacedHarvest : public testing::Test {
 protected:
     // With connections 0 the one-at-a-time harvest runs.
     Outcome harvest(const QString& keywordText, int connections, HarvestPacing pacing = {},
-        std::vector<qsizetype>* origins = nullptr)
+        std::vector<qsizetype>* origins = nullptr, std::vector<SuggestionHits>* hits = nullptr)
     {
         pacing.connections = std::max(1, connections);
         TextBoxModel keywordBox;
@@ -121,9 +121,10 @@ protected:
         HttpClient client;
         const SuggestionSource source = GoogleSource(server.address());
         if (connections == 0)
-            HarvestSuggestions(source, client, { keywords, work, suggestions, origins }, progress, tally);
+            HarvestSuggestions(source, client, { keywords, work, suggestions, origins, hits }, progress, tally);
         else
-            HarvestSuggestions(source, client, { keywords, work, suggestions, origins }, progress, tally, pacing, clock);
+            HarvestSuggestions(
+                source, client, { keywords, work, suggestions, origins, hits }, progress, tally, pacing, clock);
         return { suggestions.text(), work.text(), tally.requests(), tally.failures(), tally.mostFrequentReason(),
             progress.steps };
     }
@@ -192,7 +193,8 @@ TEST_F(PacedHarvest, AttributionChangesNothingAndFollowsTheKeywordOrder)
         const Outcome plain = harvest(keywords, connections);
         progress = {};
         std::vector<qsizetype> origins;
-        const Outcome attributed = harvest(keywords, connections, {}, &origins);
+        std::vector<SuggestionHits> hits;
+        const Outcome attributed = harvest(keywords, connections, {}, &origins, &hits);
         EXPECT_EQ(attributed.suggestions, plain.suggestions);
         EXPECT_EQ(attributed.work, plain.work);
         EXPECT_EQ(attributed.requests, plain.requests);
@@ -202,10 +204,17 @@ TEST_F(PacedHarvest, AttributionChangesNothingAndFollowsTheKeywordOrder)
         // "kw N" and "kw N test" come from keyword N ("kw 30" is line 21), "gemeinsam" from the first.
         const QStringList lines = attributed.suggestions.split(u"\r\n"_s, Qt::SkipEmptyParts);
         ASSERT_EQ(origins.size(), static_cast<size_t>(lines.size()));
+        ASSERT_EQ(hits.size(), static_cast<size_t>(lines.size()));
         for (qsizetype i = 0; i < lines.size(); ++i) {
             SCOPED_TRACE(lines[i].toStdString());
             const qsizetype number = lines[i] == u"gemeinsam"_s ? 0 : lines[i].split(u' ')[1].toInt();
             EXPECT_EQ(origins[static_cast<size_t>(i)], number == 30 ? 21 : number);
+            // Every answer is "kw N", "kw N test", "gemeinsam"; 21 answers came ("kw 5"
+            // failed), "kw 2" twice.
+            const SuggestionHits& line = hits[static_cast<size_t>(i)];
+            const bool shared = lines[i] == u"gemeinsam"_s;
+            EXPECT_EQ(line.answers, shared ? 21 : number == 2 ? 2 : 1);
+            EXPECT_EQ(line.bestPosition, shared ? 3 : lines[i].endsWith(u" test"_s) ? 2 : 1);
         }
     }
 }

@@ -37,13 +37,14 @@ public:
 class SuggestionHarvestTest : public testing::Test {
 protected:
     qsizetype harvest(const SuggestionSource& source, const QString& keywordText,
-        std::vector<qsizetype>* origins = nullptr)
+        std::vector<qsizetype>* origins = nullptr, std::vector<SuggestionHits>* hits = nullptr)
     {
         keywords.setText(keywordText);
         keywordList.emplace(keywords);
         NoWorkProgress progress;
         FailureTally requests;
-        return HarvestSuggestions(source, fetcher, {*keywordList, work, suggestions, origins}, progress, requests);
+        return HarvestSuggestions(
+            source, fetcher, {*keywordList, work, suggestions, origins, hits}, progress, requests);
     }
 
     const HostAddress host{u"suggest.example"_s, 8080};
@@ -196,6 +197,8 @@ struct AttributionCase {
     std::vector<std::optional<QString>> answers;
     QString suggestions;
     std::vector<qsizetype> origins;
+    // For each final line: how many answers held it, and its best place in them.
+    std::vector<std::pair<int, int>> hits;
 };
 
 void PrintTo(const AttributionCase& c, std::ostream* os)
@@ -221,12 +224,17 @@ TEST_P(AttributionTest, NamesTheFirstKeywordOfEachFinalLineAndChangesNothing)
 
     fetcher.answers.assign(c.answers.begin(), c.answers.end());
     std::vector<qsizetype> origins { 99 };
-    EXPECT_EQ(harvest(source, keywordLines.join(u"\r\n"_s), &origins), plainCount);
+    std::vector<SuggestionHits> hits { { 9, 9 } };
+    EXPECT_EQ(harvest(source, keywordLines.join(u"\r\n"_s), &origins, &hits), plainCount);
 
     EXPECT_EQ(suggestions.text(), plainSuggestions);
     EXPECT_EQ(work.text(), plainWork);
     EXPECT_EQ(suggestions.text(), c.suggestions);
     EXPECT_EQ(origins, c.origins);
+    std::vector<std::pair<int, int>> counted;
+    for (const SuggestionHits& line : hits)
+        counted.emplace_back(line.answers, line.bestPosition);
+    EXPECT_EQ(counted, c.hits);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -237,24 +245,28 @@ INSTANTIATE_TEST_SUITE_P(
                         {uR"(<a><suggestion data="b"/><suggestion data="a"/></a>)"_s,
                          uR"(<a><suggestion data="a"/><suggestion data="c"/><suggestion data="c"/></a>)"_s},
                         u"b\r\na\r\nc\r\n"_s,
-                        {0, 0, 1}},
+                        {0, 0, 1},
+                        {{1, 1}, {2, 1}, {1, 2}}},
         AttributionCase{"FailedKeywordsOwnNothing",
                         false,
                         {std::nullopt, uR"(<a><suggestion data="x"/></a>)"_s, std::nullopt,
                          uR"(<a><suggestion data="y"/><suggestion data="x"/></a>)"_s},
                         u"x\r\ny\r\n"_s,
-                        {1, 3}},
+                        {1, 3},
+                        {{2, 1}, {1, 1}}},
         AttributionCase{"EscapedSpellingFirstKeepsItsKeyword",
                         true,
                         {uR"(["k0",["k\u00fcche"]])"_s, uR"(["k1",["küche","k1 neu"]])"_s},
                         u"k0\r\nküche\r\nk1\r\nk1 neu\r\n"_s,
-                        {0, 0, 1, 1}},
+                        {0, 0, 1, 1},
+                        {{1, 1}, {2, 2}, {1, 1}, {1, 3}}},
         AttributionCase{"PlainSpellingFirstKeepsItsKeyword",
                         true,
                         {uR"(["k0",["küche"]])"_s, uR"(["k1",["k\u00fcche"]])"_s},
                         u"k0\r\nküche\r\nk1\r\n"_s,
-                        {0, 0, 1}},
-        AttributionCase{"NothingFound", false, {uR"(<a></a>)"_s, std::nullopt}, QString(), {}}),
+                        {0, 0, 1},
+                        {{1, 1}, {2, 2}, {1, 1}}},
+        AttributionCase{"NothingFound", false, {uR"(<a></a>)"_s, std::nullopt}, QString(), {}, {}}),
     [](const testing::TestParamInfo<AttributionCase>& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -156,8 +156,11 @@ std::optional<QSet<QString>> jsonSuggestions(const QString& text, const QString&
         const QJsonValue list = keyword.toObject().value(QStringLiteral("suggestions"));
         if (!list.isArray())
             throw unreadable(fileName, QStringLiteral("Ein Eintrag des JSON-Arrays hat keine Liste \"suggestions\"."));
+        // A suggestion is an object of its fields; outputs of earlier versions hold the
+        // text alone.
         for (const QJsonValue suggestion : list.toArray())
-            suggestions.insert(suggestion.toString());
+            suggestions.insert(suggestion.isObject() ? suggestion.toObject().value(SuggestionColumn).toString()
+                                                     : suggestion.toString());
     }
     return suggestions;
 }
@@ -167,12 +170,16 @@ QSet<QString> csvSuggestions(const QString& text, const QString& fileName)
     const std::optional<QList<QStringList>> records = ParseCsvRecords(text);
     if (!records)
         throw unreadable(fileName, QStringLiteral("Die CSV-Datei hat ein nicht geschlossenes Anführungszeichen."));
+    // As many fields as the header names (two in outputs of earlier versions); the
+    // suggestion is the second.
+    const qsizetype fields = records->isEmpty() ? 2 : records->front().size();
     QSet<QString> suggestions;
     for (qsizetype i = 1; i < records->size(); ++i) {
         const QStringList& record = (*records)[i];
-        if (record.size() != 2)
+        if (record.size() != fields)
             throw unreadable(fileName,
-                QStringLiteral("Datensatz %1 der CSV-Datei hat %2 statt 2 Felder.").arg(i + 1).arg(record.size()));
+                QStringLiteral("Datensatz %1 der CSV-Datei hat %2 statt %3 Felder.")
+                    .arg(QString::number(i + 1), QString::number(record.size()), QString::number(fields)));
         // The csv output puts a "'" before a text that starts like a formula; only a file
         // written with --csv-raw could hold such a "'" as the text's own.
         const QString& field = record[1];
@@ -258,8 +265,12 @@ QSet<QString> EarlierSuggestions(const QByteArray& bytes, const QString& fileNam
         if (std::optional<QSet<QString>> suggestions = jsonSuggestions(text, fileName))
             return *suggestions;
     }
-    if (text.startsWith(QStringLiteral("keyword,suggestion"))) {
-        const QStringView rest = QStringView(text).sliced(18);
+    // The csv header of this version, or of earlier ones without the counts.
+    for (const QString& header :
+        { QStringLiteral("keyword,suggestion,hits,best_position,source"), QStringLiteral("keyword,suggestion") }) {
+        if (!text.startsWith(header))
+            continue;
+        const QStringView rest = QStringView(text).sliced(header.size());
         if (rest.isEmpty() || rest.startsWith(u'\n') || rest.startsWith(u"\r\n"))
             return csvSuggestions(text, fileName);
     }

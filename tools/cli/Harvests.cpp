@@ -78,22 +78,27 @@ HarvestOutcome HarvestSuggestionList(
     TextBoxModel work;
     TextBoxModel suggestions;
     std::vector<qsizetype> origins;
+    std::vector<SuggestionHits> hits;
 
     HttpClient client(SuggestClientOptions(settings));
     client.setKeepAlive([&progress] { return progress.keepAlive(); });
     const SuggestionSource service = source == Source::Bing ? BingSource(settings.bingSuggestHost, user)
                                                             : GoogleSource(settings.googleSuggestHost, user);
     FailureTally requests;
-    HarvestSuggestions(
-        service, client, { keywordList, work, suggestions, &origins }, progress, requests, HarvestPacing::From(user));
+    HarvestSuggestions(service, client, { keywordList, work, suggestions, &origins, &hits }, progress, requests,
+        HarvestPacing::From(user));
 
     const QString unreachable = requests.unreachableHost();
     HarvestOutcome outcome { SuggestionResults(LinesOf(keywordList)),
         unreachable.isEmpty() ? RequestFailureMessage(requests) : UnreachableMessage(unreachable), requests.requests(),
         requests.failures() };
     const TextBoxList found(suggestions);
-    for (qsizetype i = 0; i < found.Count(); ++i)
-        outcome.results.rows.push_back({ origins[static_cast<size_t>(i)], { found.Line(i) } });
+    const QString sourceName = source == Source::Bing ? QStringLiteral("bing") : QStringLiteral("google");
+    for (qsizetype i = 0; i < found.Count(); ++i) {
+        const SuggestionHits& line = hits[static_cast<size_t>(i)];
+        outcome.results.rows.push_back({ origins[static_cast<size_t>(i)],
+            { found.Line(i), QString::number(line.answers), QString::number(line.bestPosition), sourceName } });
+    }
     return outcome;
 }
 

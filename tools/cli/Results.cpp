@@ -21,9 +21,12 @@ QStringList header(const Results& results)
     return QStringList { QStringLiteral("keyword") } + results.fields;
 }
 
+// A row's cells under the header: the keyword, then every field (empty where missing).
 QStringList cells(const Results& results, const ResultRow& row)
 {
-    return QStringList { results.keywords.value(row.keyword) } + row.fields;
+    QStringList fields = row.fields;
+    fields.resize(results.fields.size());
+    return QStringList { results.keywords.value(row.keyword) } + fields;
 }
 
 QByteArray text(const Results& results)
@@ -47,14 +50,15 @@ QByteArray json(const Results& results)
     std::vector<QJsonArray> found(static_cast<size_t>(results.keywords.size()));
     for (const ResultRow& row : results.rows) {
         QJsonArray& list = found[static_cast<size_t>(row.keyword)];
-        if (results.fields.size() == 1) {
-            list.append(row.fields.front());
-        } else {
-            QJsonObject item;
-            for (qsizetype i = 0; i < results.fields.size(); ++i)
-                item.insert(results.fields[i], row.fields.value(i));
-            list.append(item);
+        QJsonObject item;
+        for (qsizetype i = 0; i < results.fields.size(); ++i) {
+            const QString& name = results.fields[i];
+            const QString value = row.fields.value(i);
+            bool whole = false;
+            const int number = value.toInt(&whole);
+            item.insert(name, results.numbers.contains(name) ? (whole ? QJsonValue(number) : QJsonValue()) : value);
         }
+        list.append(item);
     }
     QJsonArray keywords;
     for (qsizetype i = 0; i < results.keywords.size(); ++i)
@@ -81,8 +85,11 @@ void mendLoneSurrogates(QString& text)
 
 Results SuggestionResults(QStringList keywords)
 {
-    return Results { std::move(keywords), { QStringLiteral("suggestion") }, QStringLiteral("suggestions"),
-        QStringLiteral("Suchvorschläge"), {} };
+    return Results { std::move(keywords),
+        { QStringLiteral("suggestion"), QStringLiteral("hits"), QStringLiteral("best_position"),
+            QStringLiteral("source") },
+        QStringLiteral("suggestions"), QStringLiteral("Suchvorschläge"), {},
+        { QStringLiteral("hits"), QStringLiteral("best_position") } };
 }
 
 Results QuestionResults(QStringList keywords)

@@ -26,9 +26,11 @@ struct Results {
     QString listName; // what a keyword's rows are called in JSON
     QString sheetName; // the workbook's one sheet
     std::vector<ResultRow> rows;
+    QSet<QString> numbers = {}; // the fields that hold a whole number (a number in JSON)
 };
 
-// The suggestions' results: rows of one field, "suggestion".
+// The suggestions' results: rows of "suggestion", "hits" (how many answers held it),
+// "best_position" (its best place in them, 1 = first) and "source" ("google", "bing").
 Results SuggestionResults(QStringList keywords);
 // The questions' results: rows of "title", "text" and "link".
 Results QuestionResults(QStringList keywords);
@@ -45,7 +47,8 @@ void MendLoneSurrogates(Results& results);
 // a line (UTF-8, LF); csv a header "keyword" and the field names, then a record per row
 // (RFC 4180: CR LF, quotes doubled; UTF-8 without a mark; a field that starts like a
 // formula guarded as in the window's CSV export, unless the guard is None); json an
-// array with an object per keyword line, in order, holding its rows (none: []).
+// array with an object per keyword line, in order, holding its rows (none: []) as
+// objects of their fields, the numbers as numbers.
 QByteArray FormatResults(const Results& results, Format format, FormulaGuard guard = FormulaGuard::Apostrophe);
 
 // Writes the results as an Excel workbook, one sheet with the csv format's columns.
