@@ -30,10 +30,8 @@ void TForm1::HarvestQuestions()
         + (noneLoaded ? QStringLiteral(": keine Feeds geladen") : QStringLiteral(" fertig gestellt ... ")));
     // One box tells of the feeds that failed and of the keywords never asked for.
     QStringList told;
-    if (const QString host = feeds.unreachableHost(); !host.isEmpty())
-        told.append(UnreachableMessage(host));
-    else if (feeds.failures() > 0)
-        told.append(FeedFailureMessage(feeds.failures(), feeds.requests(), feeds.mostFrequentReason()));
+    if (const QString failed = FeedFailureMessage(feeds); !failed.isEmpty())
+        told.append(failed);
     if (!skipped.isEmpty())
         told.append(SkippedKeywordsMessage(skipped));
     if (!told.isEmpty())

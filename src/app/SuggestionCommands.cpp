@@ -37,9 +37,7 @@ QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString&
     const QString fileName = filePrefix + form.Projekte.editText() + QStringLiteral(".txt");
     const QString filePath = form.ProjectsDir() + fileName;
     QString message = RequestFailureMessage(requests);
-    if (const QString host = requests.unreachableHost(); !host.isEmpty())
-        message = UnreachableMessage(host);
-    else if (progress.cancelled())
+    if (requests.unreachableHost().isEmpty() && progress.cancelled())
         message = CancelledMessage(requests.requests(), keywords.Count(), message);
     // When no request came through, the empty list says nothing about the service: the
     // suggestions of an earlier harvest are worth more and stay, also after a cancel

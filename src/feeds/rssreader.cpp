@@ -37,12 +37,26 @@ bool DownloadToFile(const QString& url, const QString& fileName, const Settings&
     return downloader.download(url, fileName, feedDownloadOptions(settings), failure);
 }
 
-QString FeedFailureMessage(int failed, int total, const QString& reason)
+namespace {
+
+const FailureWording& feedWording()
 {
     static const FailureWording feeds {QStringLiteral("Der Feed konnte nicht geladen werden"),
         QStringLiteral("1 von %1 Feeds konnte nicht geladen werden"),
         QStringLiteral("%1 von %2 Feeds konnten nicht geladen werden")};
-    return FailureSummary(failed, total, reason, feeds);
+    return feeds;
+}
+
+} // namespace
+
+QString FeedFailureMessage(int failed, int total, const QString& reason)
+{
+    return FailureSummary(failed, total, reason, feedWording());
+}
+
+QString FeedFailureMessage(const FailureTally& feeds)
+{
+    return TallyMessage(feeds, feedWording());
 }
 
 Trss_reader::Trss_reader(MainWindowTargets targets, const Settings& settings) : main_(targets), settings_(settings) {}

@@ -24,6 +24,9 @@ bool DownloadToFile(const QString& url, const QString& fileName, const Settings&
 // What the user reads when failed of total feeds could not be downloaded, with the
 // most frequent reason: "2 von 5 Feeds konnten nicht geladen werden (HTTP 403)."
 QString FeedFailureMessage(int failed, int total, const QString& reason);
+// The same for a harvest's feeds, or the word that the site could not be reached
+// (TallyMessage). Empty when none failed.
+QString FeedFailureMessage(const FailureTally& feeds);
 
 // The feed window: never shown. The question harvest writes a feed URL into Edit1 and
 // clicks btnRefresh; the refresh appends the feed's items to the main window's result

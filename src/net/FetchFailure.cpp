@@ -68,10 +68,12 @@ QString FailureTally::mostFrequentReason() const
     return most == reasons_.end() ? QString() : most->first;
 }
 
-QString UnreachableMessage(const QString& host)
+QString TallyMessage(const FailureTally& tally, const FailureWording& wording)
 {
     // Appended, not substituted: a host name may hold "%".
-    return QStringLiteral("Keine Verbindung zu ") + host + QStringLiteral(". Bitte die Internetverbindung prüfen.");
+    if (const QString host = tally.unreachableHost(); !host.isEmpty())
+        return QStringLiteral("Keine Verbindung zu ") + host + QStringLiteral(". Bitte die Internetverbindung prüfen.");
+    return FailureSummary(tally.failures(), tally.requests(), tally.mostFrequentReason(), wording);
 }
 
 QString FailureSummary(int failed, int total, const QString& reason, const FailureWording& wording)

@@ -50,10 +50,6 @@ struct FailureWording {
 // empty when nothing failed.
 QString FailureSummary(int failed, int total, const QString& reason, const FailureWording& wording);
 
-// What the user reads when a harvest stopped because its host could not be reached:
-// "Keine Verbindung zu suggestqueries.google.com. Bitte die Internetverbindung prüfen."
-QString UnreachableMessage(const QString& host);
-
 // The error of a failed request: the full message for the error box, and the short
 // reason for a summary of many requests.
 class FetchError : public AppError {
@@ -98,5 +94,10 @@ private:
     // Each reason text with how often it was met, in the order first met.
     std::vector<std::pair<QString, int>> reasons_;
 };
+
+// What the user reads about a harvest's failed requests: FailureSummary of the tally,
+// or, when the harvest stopped because its host could not be reached, "Keine Verbindung
+// zu suggestqueries.google.com. Bitte die Internetverbindung prüfen."
+QString TallyMessage(const FailureTally& tally, const FailureWording& wording);
 
 } // namespace tarnel

@@ -34,8 +34,8 @@ struct AnswerPlace {
 struct FoundLines {
     TextBoxList list;
     std::vector<qsizetype>* origins; // one per line of list; null when not asked for
+    std::vector<SuggestionHits>* hits; // one per final line; null when not asked for
     std::vector<AnswerPlace> places = {}; // one per line of list when hits are asked for
-    bool notePlaces = false; // the caller asked for hits
 
     // The lines added since the last call came from the keyword line `keyword`.
     void cameFrom(qsizetype keyword)
@@ -62,7 +62,7 @@ void TakeAnswer(const SuggestionSource& source, const QString& answer, TextBoxMo
             if (!IsSuggestionLine(line))
                 continue;
             found.list.Add(line);
-            if (found.notePlaces)
+            if (found.hits)
                 found.places.push_back({ keyword, ++position });
         }
     } catch (...) {
@@ -98,47 +98,51 @@ qsizetype FinishResults(const SuggestionSource& source, const SuggestionLists& l
     // The escapes change no line break, so every line keeps its keyword.
     if (!source.escapes.empty())
         lists.suggestions.setText(ApplyChain(lists.suggestions.text(), source.escapes));
-    // Duplicate removal keeps the first of equal lines, so a kept line's keyword is the
-    // one of its first occurrence.
-    QHash<QString, qsizetype> firstOrigin;
-    if (found.origins) {
-        found.cameFrom(-1);
-        for (qsizetype i = 0; i < found.list.Count(); ++i) {
-            const QString line = found.list.Line(i);
-            if (!firstOrigin.contains(line))
-                firstOrigin.insert(line, (*found.origins)[static_cast<size_t>(i)]);
-        }
-    }
-    // Each answer's lines follow each other, so an answer that holds a line twice
-    // counts once, with its first place.
-    struct Tally {
+    // What the final list says of each distinct line. Duplicate removal keeps the first
+    // of equal lines, so a kept line's keyword is the one of its first occurrence. Each
+    // answer's lines follow each other, so an answer that holds a line twice counts
+    // once, with its first place.
+    struct Facts {
+        qsizetype origin = -1;
         SuggestionHits hits;
         qsizetype lastKeyword = -1;
     };
-    QHash<QString, Tally> tallies;
-    for (qsizetype i = 0; found.notePlaces && i < found.list.Count(); ++i) {
-        const AnswerPlace& place = found.places[static_cast<size_t>(i)];
-        Tally& tally = tallies[found.list.Line(i)];
-        if (tally.lastKeyword == place.keyword)
-            continue;
-        tally.lastKeyword = place.keyword;
-        ++tally.hits.answers;
-        if (tally.hits.bestPosition == 0 || place.position < tally.hits.bestPosition)
-            tally.hits.bestPosition = place.position;
+    QHash<QString, Facts> facts;
+    if (found.origins || found.hits) {
+        found.cameFrom(-1);
+        for (qsizetype i = 0; i < found.list.Count(); ++i) {
+            const QString text = found.list.Line(i);
+            auto line = facts.find(text);
+            if (line == facts.end()) {
+                line = facts.insert(text, {});
+                if (found.origins)
+                    line->origin = (*found.origins)[static_cast<size_t>(i)];
+            }
+            if (!found.hits)
+                continue;
+            const AnswerPlace& place = found.places[static_cast<size_t>(i)];
+            if (line->lastKeyword == place.keyword)
+                continue;
+            line->lastKeyword = place.keyword;
+            ++line->hits.answers;
+            if (line->hits.bestPosition == 0 || place.position < line->hits.bestPosition)
+                line->hits.bestPosition = place.position;
+        }
     }
     found.list.BeginUpdate();
     KillDuplicates(found.list);
     found.list.EndUpdate();
     const qsizetype count = found.list.Count();
-    if (lists.hits) {
-        lists.hits->clear();
-        for (qsizetype i = 0; i < count; ++i)
-            lists.hits->push_back(tallies.value(found.list.Line(i)).hits);
-    }
-    if (found.origins) {
+    if (found.origins)
         found.origins->resize(static_cast<size_t>(count));
-        for (qsizetype i = 0; i < count; ++i)
-            (*found.origins)[static_cast<size_t>(i)] = firstOrigin.value(found.list.Line(i));
+    if (found.hits)
+        found.hits->resize(static_cast<size_t>(count));
+    for (qsizetype i = 0; (found.origins || found.hits) && i < count; ++i) {
+        const Facts line = facts.value(found.list.Line(i));
+        if (found.origins)
+            (*found.origins)[static_cast<size_t>(i)] = line.origin;
+        if (found.hits)
+            (*found.hits)[static_cast<size_t>(i)] = line.hits;
     }
     return count;
 }
@@ -181,7 +185,7 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetche
     WorkProgress& progress, FailureTally& requests)
 {
     ClearResults(lists);
-    FoundLines found { TextBoxList(lists.suggestions), lists.origins, {}, lists.hits != nullptr };
+    FoundLines found { TextBoxList(lists.suggestions), lists.origins, lists.hits };
 
     const qsizetype keywords = lists.keywords.Count();
     const WorkProgressRun run(progress, static_cast<int>(keywords));
@@ -208,7 +212,7 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
     WorkProgress& progress, FailureTally& requests, const HarvestPacing& pacing, PacingClock& clock)
 {
     ClearResults(lists);
-    FoundLines found { TextBoxList(lists.suggestions), lists.origins, {}, lists.hits != nullptr };
+    FoundLines found { TextBoxList(lists.suggestions), lists.origins, lists.hits };
 
     const qsizetype keywords = lists.keywords.Count();
     const WorkProgressRun run(progress, static_cast<int>(keywords));
@@ -384,7 +388,7 @@ QString RequestFailureMessage(const FailureTally& requests)
     static const FailureWording requestWording { QStringLiteral("Die Anfrage ist fehlgeschlagen"),
         QStringLiteral("1 von %1 Anfragen ist fehlgeschlagen"),
         QStringLiteral("%1 von %2 Anfragen sind fehlgeschlagen") };
-    return FailureSummary(requests.failures(), requests.requests(), requests.mostFrequentReason(), requestWording);
+    return TallyMessage(requests, requestWording);
 }
 
 } // namespace tarnel

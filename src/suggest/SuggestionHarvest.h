@@ -79,8 +79,8 @@ inline qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher&
 }
 
 // What the user reads when requests failed, with the most frequent reason:
-// "3 von 120 Anfragen sind fehlgeschlagen (Zeitüberschreitung bei suggestqueries.google.com)."
-// Empty when none failed.
+// "3 von 120 Anfragen sind fehlgeschlagen (Zeitüberschreitung bei suggestqueries.google.com).",
+// or the word that the host could not be reached (TallyMessage). Empty when none failed.
 QString RequestFailureMessage(const FailureTally& requests);
 
 } // namespace tarnel

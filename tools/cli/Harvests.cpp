@@ -88,10 +88,8 @@ HarvestOutcome HarvestSuggestionList(
     HarvestSuggestions(service, client, { keywordList, work, suggestions, &origins, &hits }, progress, requests,
         HarvestPacing::From(user));
 
-    const QString unreachable = requests.unreachableHost();
-    HarvestOutcome outcome { SuggestionResults(LinesOf(keywordList)),
-        unreachable.isEmpty() ? RequestFailureMessage(requests) : UnreachableMessage(unreachable), requests.requests(),
-        requests.failures() };
+    HarvestOutcome outcome { SuggestionResults(LinesOf(keywordList)), RequestFailureMessage(requests),
+        requests.requests(), requests.failures() };
     const TextBoxList found(suggestions);
     const QString sourceName = source == Source::Bing ? QStringLiteral("bing") : QStringLiteral("google");
     for (qsizetype i = 0; i < found.Count(); ++i) {
@@ -123,10 +121,7 @@ HarvestOutcome HarvestQuestionList(
 
     // A feed that could not be read counts as a failed request here: it brought nothing either.
     const int broken = unreadable.isEmpty() ? 0 : 1;
-    const QString unreachable = feeds.unreachableHost();
-    HarvestOutcome outcome { QuestionResults(LinesOf(keywordList)),
-        unreachable.isEmpty() ? FeedFailureMessage(feeds.failures(), feeds.requests(), feeds.mostFrequentReason())
-                              : UnreachableMessage(unreachable),
+    HarvestOutcome outcome { QuestionResults(LinesOf(keywordList)), FeedFailureMessage(feeds),
         feeds.requests() + broken, feeds.failures() + broken };
     if (!unreadable.isEmpty())
         outcome.failures = outcome.failures.isEmpty() ? unreadable : outcome.failures + u'\n' + unreadable;
