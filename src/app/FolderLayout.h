@@ -14,6 +14,7 @@ inline const QString BingSuggestionPrefix = QStringLiteral("vorschlaege_bing_");
 // The suggestion list's workbook and the overview's exports: prefix, project, type.
 inline const QString SuggestionWorkbookPrefix = QStringLiteral("vorschlaege_");
 inline const QString OverviewPrefix = QStringLiteral("uebersicht_");
+inline const QString TablePrefix = QStringLiteral("tabelle_"); // the table's exports
 inline const QString QuestionWordFile = QStringLiteral("fragen.txt");
 inline const QString CityFile = QStringLiteral("staedte.txt");
 inline const QString PrepositionFile = QStringLiteral("praepositionen.txt");

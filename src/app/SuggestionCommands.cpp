@@ -21,17 +21,36 @@ QString CancelledMessage(qsizetype done, qsizetype keywords, const QString& fail
     return failures.isEmpty() ? said : said + u' ' + failures;
 }
 
+// What the harvest learnt of each line of the suggestion list, for the table.
+HarvestFacts Facts(const TextBoxList& found, const TextBoxList& keywords, const std::vector<qsizetype>& origins,
+    const std::vector<SuggestionHits>& hits, const QString& sourceName)
+{
+    HarvestFacts facts;
+    facts.reserve(found.Count());
+    for (qsizetype i = 0; i < found.Count(); ++i) {
+        const auto at = static_cast<size_t>(i);
+        const QString line = found.Line(i);
+        facts.insert(line,
+            TableRow {
+                line, keywords.Line(origins[at]), QString(), hits[at].answers, hits[at].bestPosition, sourceName });
+    }
+    return facts;
+}
+
 // One source harvest with its caption and its file in the projects folder. Returns what
 // the user is told about failed requests or a cancel, empty when there is nothing to tell.
-QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString& filePrefix)
+QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString& sourceName, const QString& filePrefix)
 {
     TextBoxList keywords = Lines(form.Memo1);
     const bool noKeywords = keywords.Count() == 0;
     FailureTally requests;
     CancelWatch progress(form.workProgress());
-    const SuggestionLists lists { keywords, form.Memo2, form.Memo4 };
+    std::vector<qsizetype> origins;
+    std::vector<SuggestionHits> hits;
+    const SuggestionLists lists { keywords, form.Memo2, form.Memo4, &origins, &hits };
     const qsizetype found
         = HarvestSuggestions(source, form.IdHTTP1, lists, progress, requests, HarvestPacing::From(form.userSettings()));
+    form.KeepHarvestFacts(Facts(Lines(form.Memo4), keywords, origins, hits, sourceName));
     form.Form1.setCaption(form.AppTitle + u' ' + QString::number(found) + QStringLiteral(" gefunden"));
 
     const QString fileName = filePrefix + form.Projekte.editText() + QStringLiteral(".txt");
@@ -71,10 +90,10 @@ void TForm1::Button1Click()
     QString failures;
     if (Bing.checked())
         failures = HarvestInto(
-            *this, BingSource(settings_.bingSuggestHost, userSettings_), layout::BingSuggestionPrefix);
+            *this, BingSource(settings_.bingSuggestHost, userSettings_), Bing.caption(), layout::BingSuggestionPrefix);
     if (Google.checked())
-        failures = HarvestInto(
-            *this, GoogleSource(settings_.googleSuggestHost, userSettings_), layout::GoogleSuggestionPrefix);
+        failures = HarvestInto(*this, GoogleSource(settings_.googleSuggestHost, userSettings_), Google.caption(),
+            layout::GoogleSuggestionPrefix);
     PageControl1.setActivePage(TabSheet2);
     PageControl2.setActivePage(Suchvorschläge);
     if (!failures.isEmpty())

@@ -52,6 +52,7 @@ TForm1::TForm1(Settings settings, FormHost host)
     PageControl2.addPage(Suchvorschläge);
     PageControl2.addPage(TabSheet4);
     PageControl2.addPage(Übersicht);
+    PageControl2.addPage(Tabelle);
     TabSheet4.setCaption(settings_.questionSiteLabel);
     Export1.setCaption(settings_.questionSiteLabel);
     gutefrage.setCaption(settings_.questionSiteLabel + QStringLiteral(" (neue)"));

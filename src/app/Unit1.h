@@ -13,6 +13,7 @@
 #include "overview/OverviewModel.h"
 #include "overview/OverviewPicture.h"
 #include "platform/Settings.h"
+#include "results/ResultTableModel.h"
 
 #include <QSet>
 #include <QString>
@@ -112,6 +113,16 @@ public:
     MenuItemModel OverviewXLSX1{QStringLiteral("Excel-Datei (.xlsx)")};
     // Asks where an export of the overview goes; its file type follows the export.
     SaveDialogModel SaveOverviewDialog1;
+    // The page beside the overview that shows the suggestions as rows to filter and sort.
+    TabSheetModel Tabelle { QStringLiteral("Tabelle") };
+    // The rows of the page "Tabelle", made from the suggestion list by RefreshTable.
+    ResultTableModel Tabelle1;
+    // Writes the table's shown rows as a CSV file (UTF-8).
+    MenuItemModel TabelleCSV1 { QStringLiteral("Als CSV exportieren …") };
+    // Writes the table's shown rows as an Excel workbook.
+    MenuItemModel TabelleXLSX1 { QStringLiteral("Als Excel-Datei exportieren …") };
+    // Asks where an export of the table goes; its file type follows the export.
+    SaveDialogModel SaveTableDialog1;
     MenuItemModel Erweitern1{QStringLiteral("Erweitern")}; // the menu of the expansions below
     // Expands every keyword by each letter and digit, then harvests.
     MenuItemModel Alphabet1{QStringLiteral("Alphabet (a–z, ä, ö, ü, 0–9)")};
@@ -165,11 +176,20 @@ public:
     void OverviewSVG1Click();
     void OverviewCSV1Click();
     void OverviewXLSX1Click();
+    void TabelleCSV1Click();
+    void TabelleXLSX1Click();
 
     // Groups the suggestion list anew into Overview1: by the words of the question-word,
     // preposition and comparison files as they are now (built-in words where the last
     // two are missing). The page calls it when it is shown and while it is on top.
     void RefreshOverview();
+    // Makes the rows of Tabelle1 anew from the suggestion list, with what the last
+    // harvest learnt of its lines and their groups (RefreshOverview runs first). The
+    // page calls it when it is shown.
+    void RefreshTable();
+    // Keeps what a harvest learnt of the suggestions now in the list, for the table;
+    // replaces what an earlier harvest left.
+    void KeepHarvestFacts(HarvestFacts facts) { harvestFacts_ = std::move(facts); }
 
     // Helpers of the window.
     void KillDuplicates(TextList& s);
@@ -231,6 +251,9 @@ private:
     using PictureFormat = void (OverviewPictureWriter::*)(const QuestionOverview&, const QString&) const;
     void ExportOverviewPicture(const QString& extension, const QString& fileType, PictureFormat write);
     void HarvestCityQuestions();
+    // Asks where a table export goes, proposing projekte/tabelle_<project><extension>;
+    // empty when the user cancelled.
+    QString AskTableFile(const QString& extension, const QString& fileType);
 
     Settings settings_;
     UserSettings userSettings_; // the choices of "Einstellungen"
@@ -239,6 +262,7 @@ private:
     // its file without a question, any other project's file only after one.
     QSet<QString> projectsOfThisRun_;
     QString keywordsAsStored_; // the keyword list as last loaded or saved
+    HarvestFacts harvestFacts_; // what the last harvest learnt of each suggestion it brought
     NoWorkProgress noProgress_;
     const OverviewPictureWriter* pictureWriter_ = nullptr;
     WorkProgress* progress_ = &noProgress_;

@@ -8,6 +8,7 @@
 #include "gui/ProgramIcon.h"
 #include "gui/SettingsDialog.h"
 #include "gui/StringGridView.h"
+#include "gui/TablePage.h"
 #include "gui/TextBoxView.h"
 #include "gui/WindowFont.h"
 #include "platform/WindowPlaceFile.h"
@@ -231,8 +232,8 @@ void MainWindow::buildSources(QWidget& page)
 
 void MainWindow::buildResults(QWidget& page)
 {
-    QTabWidget* results =
-        buildPageControl(form_.PageControl2, "PageControl2", {"Suchvorschläge", "TabSheet4", "Übersicht"}, &page);
+    QTabWidget* results = buildPageControl(
+        form_.PageControl2, "PageControl2", { "Suchvorschläge", "TabSheet4", "Übersicht", "Tabelle" }, &page);
     fill(page, *results);
 
     auto* memo4 = named(new QPlainTextEdit(results->widget(0)), "Memo4");
@@ -273,6 +274,7 @@ void MainWindow::buildResults(QWidget& page)
     fill(*results->widget(1), *grid);
 
     overview_ = new OverviewPage(form_, *results->widget(2));
+    table_ = new TablePage(form_, *results->widget(3));
 }
 
 void MainWindow::buildScratch(QWidget& page)
@@ -377,6 +379,9 @@ void MainWindow::buildMenus()
     addMenuAction(*overview, form_.OverviewXLSX1, "OverviewXLSX1", &TForm1::OverviewXLSX1Click);
     // The wheel offers the same exports on a right click.
     overview_->addContextActions(overview->actions());
+    // The table's exports are in its context menu, after copying ("Als &CSV …", "Als &Excel …").
+    addMenuAction(table_->view(), form_.TabelleCSV1, "TabelleCSV1", &TForm1::TabelleCSV1Click, {}, 4);
+    addMenuAction(table_->view(), form_.TabelleXLSX1, "TabelleXLSX1", &TForm1::TabelleXLSX1Click, {}, 4);
 
     // "Ergebnisse" has Alt+E: "Erweitern" takes Alt+W, "Einstellungen" Alt+N.
     QMenu* expand = submenu(menuBar(), form_.Erweitern1, "Erweitern1", 2);

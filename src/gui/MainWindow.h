@@ -18,6 +18,7 @@ namespace tarnel {
 
 class DeferredRefresh;
 class OverviewPage;
+class TablePage;
 class TForm1;
 
 // The main window on screen: every control of TForm1 as a widget bound to its model.
@@ -66,6 +67,7 @@ private:
     TForm1& form_;
     DeferredRefresh* controls_;
     OverviewPage* overview_ = nullptr; // the page "Übersicht", which the menus give its exports
+    TablePage* table_ = nullptr; // the page "Tabelle", whose context menu gets its exports
     std::vector<std::function<void()>> refreshers_;
     bool busyCursorShown_ = false;
 };

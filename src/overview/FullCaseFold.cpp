@@ -153,4 +153,14 @@ QString FullCaseFolded(const QString& text)
     return folded + text.sliced(done).toCaseFolded();
 }
 
+QString MatchingForm(const QString& text)
+{
+    // Latin-1 text, most of what the services answer, is composed before and after
+    // folding alike, so the two normalisations (most of the time) are left out.
+    const bool latin1 = std::ranges::all_of(text, [](QChar c) { return c.unicode() <= 0xFF; });
+    if (latin1)
+        return FullCaseFolded(text);
+    return FullCaseFolded(text.normalized(QString::NormalizationForm_D)).normalized(QString::NormalizationForm_C);
+}
+
 } // namespace tarnel

@@ -9,4 +9,8 @@ namespace tarnel {
 // The toolkit's own folding is the simple one, which keeps "ß" as it is.
 QString FullCaseFolded(const QString& text);
 
+// The text as matching compares it: fully case folded and composed, so that "Ü",
+// "ü" and "u" followed by a combining diaeresis all match.
+QString MatchingForm(const QString& text);
+
 } // namespace tarnel

@@ -39,13 +39,7 @@ QStringList wordsOf(const QString& text)
 // composed again, so that "ü" typed as "u" + U+0308 meets the "ü" of a word file.
 QStringList foldedWords(const QString& text)
 {
-    return wordsOf(
-        FullCaseFolded(text.normalized(QString::NormalizationForm_D)).normalized(QString::NormalizationForm_C));
-}
-
-bool isBlank(const QString& line)
-{
-    return line.trimmed().isEmpty();
+    return wordsOf(MatchingForm(text));
 }
 
 // The words every keyword line contains (folded), and the centre text made of them.
@@ -60,7 +54,7 @@ Keyword sharedKeyword(const QStringList& keywordLines)
     const QString* first = nullptr;
     bool started = false;
     for (const QString& line : keywordLines) {
-        if (isBlank(line))
+        if (IsBlankLine(line))
             continue;
         const QStringList words = foldedWords(line);
         const QSet<QString> lineWords(words.cbegin(), words.cend());
@@ -135,7 +129,7 @@ QuestionOverview GroupSuggestions(const OverviewInput& input)
 
     QSet<QString> taken;
     for (const QString& suggestion : input.suggestions) {
-        if (isBlank(suggestion) || taken.contains(suggestion))
+        if (IsBlankLine(suggestion) || taken.contains(suggestion))
             continue;
         taken.insert(suggestion);
         const QStringList words = foldedWords(suggestion);

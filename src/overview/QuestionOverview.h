@@ -45,6 +45,12 @@ struct OverviewInput {
     QString fallbackCentre;
 };
 
+// Whether the line holds nothing but blanks: such lines are no suggestions.
+inline bool IsBlankLine(const QString& line)
+{
+    return line.trimmed().isEmpty();
+}
+
 // Sorts every suggestion into the first group whose word it contains as a whole word
 // (letters and digits bounded by anything else or the line's ends), ignoring case.
 QuestionOverview GroupSuggestions(const OverviewInput& input);

@@ -266,9 +266,10 @@ TEST_F(ProjectCommandsTest, ANameOutsideTheProjectsFolderIsRefused)
 // "Projekt löschen …" removes exactly the project's own files and list line, after "Ja".
 TEST_F(ProjectCommandsTest, ProjektLoeschenRemovesTheProjectsFilesAfterAQuestion)
 {
-    const QStringList own{u"kunde.keys"_s, u"vorschlaege_google_kunde.txt"_s, u"vorschlaege_bing_kunde.txt"_s,
+    const QStringList own { u"kunde.keys"_s, u"vorschlaege_google_kunde.txt"_s, u"vorschlaege_bing_kunde.txt"_s,
         u"vorschlaege_kunde.xlsx"_s, u"kunde.csv"_s, u"kunde.html"_s, u"kunde.xlsx"_s, u"uebersicht_kunde.png"_s,
-        u"uebersicht_kunde.svg"_s, u"uebersicht_kunde.csv"_s, u"uebersicht_kunde.xlsx"_s};
+        u"uebersicht_kunde.svg"_s, u"uebersicht_kunde.csv"_s, u"uebersicht_kunde.xlsx"_s, u"tabelle_kunde.csv"_s,
+        u"tabelle_kunde.xlsx"_s };
     const QStringList others{u"kunde2.keys"_s, u"vorschlaege_google_kunde2.txt"_s, u"kunde.txt"_s, u"garten.csv"_s};
     for (const QString& file : own + others)
         f.folder.write(u"projekte/"_s + file, "x");
@@ -291,7 +292,7 @@ TEST_F(ProjectCommandsTest, ProjektLoeschenRemovesTheProjectsFilesAfterAQuestion
         EXPECT_TRUE(f.folder.exists(u"projekte/"_s + file)) << file.toStdString();
     EXPECT_EQ(projectListFile(), "garten\r\nkunde2\r\n");
     EXPECT_EQ(form.Projekte.items(), (QStringList{u"garten"_s, u"kunde2"_s}));
-    EXPECT_EQ(form.StatusBar1.text(), u"Gelöscht: Projekt kunde (11 Dateien)"_s);
+    EXPECT_EQ(form.StatusBar1.text(), u"Gelöscht: Projekt kunde (13 Dateien)"_s);
     EXPECT_EQ(form.Memo1.text(), u"kaffee\r\ntee"_s);
 
     // Nothing left of it: nothing to ask.

@@ -111,10 +111,11 @@ TEST(MainWindowLayout, CaptionsTabsAndMenus)
     EXPECT_FALSE(pages.isTabVisible(2));
     EXPECT_EQ(pages.currentIndex(), 0);
     auto& results = w.child<QTabWidget>(QStringLiteral("PageControl2"));
-    ASSERT_EQ(results.count(), 3);
+    ASSERT_EQ(results.count(), 4);
     EXPECT_EQ(results.tabText(0), QStringLiteral("Suchvorschläge"));
     EXPECT_EQ(results.tabText(1), QStringLiteral("gutefrage.net"));
     EXPECT_EQ(results.tabText(2), QStringLiteral("Übersicht"));
+    EXPECT_EQ(results.tabText(3), QStringLiteral("Tabelle"));
     EXPECT_EQ(results.currentIndex(), 0);
 
     QStringList menuTexts;
@@ -207,7 +208,7 @@ TEST(MainWindowLayout, AMaximisedWindowGivesTheResultPagesTheRoom)
     WindowFixture w;
     auto& pages = w.child<QTabWidget>(QStringLiteral("PageControl1"));
     auto& results = w.child<QTabWidget>(QStringLiteral("PageControl2"));
-    const char* const filling[] = { "Memo4", "StringGrid1", "OverviewSplitter1" };
+    const char* const filling[] = { "Memo4", "StringGrid1", "OverviewSplitter1", "Tabelle1" };
     auto sizes = [&] {
         std::vector<QSize> shown;
         pages.setCurrentIndex(1);

@@ -30,5 +30,19 @@ TEST(FullCaseFolded, FoldsAsUnicodesFullCaseFolding)
         EXPECT_EQ(FullCaseFolded(QString::fromUtf8(c.text)), QString::fromUtf8(c.folded)) << c.text;
 }
 
+// Matching folds decomposed text: the quick way for Latin-1 text must give what the
+// full way (decompose, fold, compose) gives, for every Latin-1 character.
+TEST(MatchingForm, LatinOneTakesTheQuickWayToTheSameForm)
+{
+    const auto fullWay = [](const QString& text) {
+        return FullCaseFolded(text.normalized(QString::NormalizationForm_D)).normalized(QString::NormalizationForm_C);
+    };
+    for (char16_t c = 1; c <= 0xFF; ++c) {
+        const QString text = QStringLiteral("Ab") + QChar(c) + QStringLiteral("Z");
+        EXPECT_EQ(MatchingForm(text), fullWay(text)) << int(c);
+    }
+    EXPECT_EQ(MatchingForm(QString::fromUtf8("F\x55\xcc\x88R")), QString::fromUtf8("f\xc3\xbcr"));
+}
+
 } // namespace
 } // namespace tarnel::test

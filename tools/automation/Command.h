@@ -3,6 +3,7 @@
 #include "controls/UserInterface.h"
 
 #include <QString>
+#include <QtCore/qnamespace.h>
 
 #include <optional>
 #include <variant>
@@ -17,10 +18,12 @@ enum class Clickable {
     Button1, Button2, Button3, Button4, Button5, Button6, btnRefresh,
     Beenden1, bertrag1, Speichernunter1, CSV1, XLS1, GridXLSX1, XLSX1, berTarnel1,
     Alphabet1, Praepositionen1, Vergleiche1,
-    OverviewPNG1, OverviewSVG1, OverviewCSV1, OverviewXLSX1, ProjektLoeschen1
+    OverviewPNG1, OverviewSVG1, OverviewCSV1, OverviewXLSX1, ProjektLoeschen1,
+    TabelleCSV1, TabelleXLSX1
 };
 enum class Printable {
-    Caption, Text, Lines, Grid, ListView, State, Errors, Progress, Status, About, Settings, Overview, Questions
+    Caption, Text, Lines, Grid, ListView, State, Errors, Progress, Status, About, Settings, Overview, Questions,
+    Table
 };
 // The choices of "Einstellungen", in the order `print settings` lists them.
 enum class SettingName { GoogleLanguage, GoogleCountry, BingMarket, ParallelRequests, PauseMs, WaitWhenThrottled };
@@ -66,6 +69,15 @@ struct PrintCommand {
 struct ProgressCommand {
     std::optional<int> cancelAfter;
 };
+// Types TEXT into the filter field of the page "Tabelle".
+struct FilterCommand {
+    QString text;
+};
+// Sorts the page "Tabelle" by the column with this header text, as header clicks do.
+struct SortCommand {
+    QString column;
+    Qt::SortOrder order;
+};
 struct QuitCommand {};
 // A blank line or a comment.
 struct NoCommand {};
@@ -76,6 +88,6 @@ struct BadCommand {
 
 using Command = std::variant<NoCommand, BadCommand, SetCommand, PickCommand, CheckCommand, ClickCommand,
     UndoCommand, SettingCommand, DialogSaveCommand, DialogCancelCommand, AnswerCommand, CloseCommand, PrintCommand,
-    ProgressCommand, QuitCommand>;
+    ProgressCommand, FilterCommand, SortCommand, QuitCommand>;
 
 } // namespace tarnel::automation

@@ -35,7 +35,7 @@ constexpr std::array<std::pair<QStringView, Source>, 3> sources{{
     {u"gutefrage", Source::gutefrage},
 }};
 
-constexpr std::array<std::pair<QStringView, Clickable>, 23> clickables{{
+constexpr std::array<std::pair<QStringView, Clickable>, 25> clickables{{
     {u"Button1", Clickable::Button1},
     {u"Button2", Clickable::Button2},
     {u"Button3", Clickable::Button3},
@@ -59,6 +59,8 @@ constexpr std::array<std::pair<QStringView, Clickable>, 23> clickables{{
     {u"OverviewCSV1", Clickable::OverviewCSV1},
     {u"OverviewXLSX1", Clickable::OverviewXLSX1},
     {u"ProjektLoeschen1", Clickable::ProjektLoeschen1},
+    {u"TabelleCSV1", Clickable::TabelleCSV1},
+    {u"TabelleXLSX1", Clickable::TabelleXLSX1},
 }};
 
 constexpr std::array<std::pair<QStringView, SettingName>, 6> settingNames{{
@@ -70,7 +72,7 @@ constexpr std::array<std::pair<QStringView, SettingName>, 6> settingNames{{
     {u"WaitWhenThrottled", SettingName::WaitWhenThrottled},
 }};
 
-constexpr std::array<std::pair<QStringView, Printable>, 13> printables { {
+constexpr std::array<std::pair<QStringView, Printable>, 14> printables { {
     { u"caption", Printable::Caption },
     { u"text", Printable::Text },
     { u"lines", Printable::Lines },
@@ -84,6 +86,7 @@ constexpr std::array<std::pair<QStringView, Printable>, 13> printables { {
     { u"settings", Printable::Settings },
     { u"overview", Printable::Overview },
     { u"questions", Printable::Questions },
+    { u"table", Printable::Table },
 } };
 
 BadCommand bad(const QString& reason)
@@ -286,6 +289,30 @@ Command parseProgress(QStringView rest)
     return ProgressCommand { steps };
 }
 
+Command parseFilter(QStringView rest)
+{
+    const std::optional<QString> text = UnescapeText(rest);
+    if (!text)
+        return bad(QStringLiteral("filter: bad escape in text"));
+    return FilterCommand { *text };
+}
+
+// "sort COLUMN asc|desc": the column is a header text, which may hold blanks
+// ("Beste Position"), so the order is the last word.
+Command parseSort(QStringView rest)
+{
+    const qsizetype blank = rest.lastIndexOf(u' ');
+    if (rest.isEmpty() || blank < 0)
+        return bad(QStringLiteral("sort: missing argument"));
+    const QStringView order = rest.mid(blank + 1);
+    if (order != u"asc" && order != u"desc")
+        return bad(QStringLiteral("sort: expected asc or desc, not ") + quoted(order));
+    const std::optional<QString> column = UnescapeText(rest.left(blank));
+    if (!column)
+        return bad(QStringLiteral("sort: bad escape in column"));
+    return SortCommand { *column, order == u"asc" ? Qt::AscendingOrder : Qt::DescendingOrder };
+}
+
 } // namespace
 
 Command ParseCommand(QStringView line, const QStringList& encodings)
@@ -318,6 +345,10 @@ Command ParseCommand(QStringView line, const QStringList& encodings)
         return parsePrint(rest);
     if (verb == u"progress")
         return parseProgress(rest);
+    if (verb == u"filter")
+        return parseFilter(rest);
+    if (verb == u"sort")
+        return parseSort(rest);
     if (verb == u"quit") {
         if (line.size() > verb.size())
             return bad(QStringLiteral("quit: unexpected argument"));

@@ -1,7 +1,7 @@
 #include "CommandRunner.h"
 
+#include "Escapes.h"
 #include "Printers.h"
-
 #include "lists/ComboItemList.h"
 #include "lists/TextBoxList.h"
 
@@ -106,6 +106,10 @@ CommandRunner::Reply CommandRunner::operator()(const ClickCommand& command)
         case Clickable::OverviewSVG1: return {form_.OverviewSVG1, &TForm1::OverviewSVG1Click};
         case Clickable::OverviewCSV1: return {form_.OverviewCSV1, &TForm1::OverviewCSV1Click};
         case Clickable::OverviewXLSX1: return {form_.OverviewXLSX1, &TForm1::OverviewXLSX1Click};
+        case Clickable::TabelleCSV1:
+            return { form_.TabelleCSV1, &TForm1::TabelleCSV1Click };
+        case Clickable::TabelleXLSX1:
+            return { form_.TabelleXLSX1, &TForm1::TabelleXLSX1Click };
         case Clickable::ProjektLoeschen1: return {form_.ProjektLoeschen1, &TForm1::ProjektLoeschen1Click};
         case Clickable::btnRefresh: break;
         }
@@ -191,6 +195,10 @@ CommandRunner::Reply CommandRunner::operator()(const PrintCommand& command)
         // The page groups the list when it is shown; a script sees it as shown now.
         form_.Run(&TForm1::RefreshOverview);
         return {PrintOverview(form_.Overview1.overview())};
+    case Printable::Table:
+        // The page makes its rows when it is shown; a script sees them as shown now.
+        form_.Run(&TForm1::RefreshTable);
+        return { PrintTable(form_.Tabelle1.table()) };
     }
     return {};
 }
@@ -198,6 +206,22 @@ CommandRunner::Reply CommandRunner::operator()(const PrintCommand& command)
 CommandRunner::Reply CommandRunner::operator()(const ProgressCommand& command)
 {
     progress_.setCancelAfter(command.cancelAfter);
+    return {};
+}
+
+CommandRunner::Reply CommandRunner::operator()(const FilterCommand& command)
+{
+    form_.Tabelle1.setFilter(command.text);
+    return {};
+}
+
+CommandRunner::Reply CommandRunner::operator()(const SortCommand& command)
+{
+    const std::optional<TableColumn> column = TableColumnNamed(command.column);
+    if (!column)
+        return { ErrorLine(QStringLiteral("sort: unknown column '%1'").arg(EscapeValue(command.column))) };
+    form_.Run(&TForm1::RefreshTable);
+    form_.Tabelle1.sortBy(*column, command.order);
     return {};
 }
 

@@ -44,6 +44,8 @@ private:
     Reply operator()(const CloseCommand& command);
     Reply operator()(const PrintCommand& command);
     Reply operator()(const ProgressCommand& command);
+    Reply operator()(const FilterCommand& command);
+    Reply operator()(const SortCommand& command);
     Reply operator()(const QuitCommand&) { return {{}, true}; }
 
     TextBoxModel& memo(TextControl control);

@@ -156,4 +156,17 @@ QString PrintOverview(const QuestionOverview& overview)
     return out;
 }
 
+QString PrintTable(const ResultTable& table)
+{
+    QString out = line(u"table", number(table.rowCount()) + u' ' + number(table.shownCount()));
+    const QList<QStringList> cells = table.cells();
+    for (qsizetype r = 0; r < cells.size(); ++r) {
+        QStringList escaped;
+        for (const QString& cell : cells[r])
+            escaped += EscapeValue(cell);
+        out += line(r == 0 ? u"header" : u"row", escaped.join(u'\t'));
+    }
+    return out;
+}
+
 } // namespace tarnel::automation

@@ -33,5 +33,8 @@ QString PrintQuestions(const std::vector<QString>& asked);
 QString PrintSettings(const UserSettings& settings);
 // Per group in order a line "group NAME COUNT", then one line "member TEXT" per suggestion.
 QString PrintOverview(const QuestionOverview& overview);
+// "table ROWS SHOWN", then "header" and one "row" line per shown row in the shown
+// order, each with its cells separated by TAB.
+QString PrintTable(const ResultTable& table);
 
 } // namespace tarnel::automation

@@ -1,0 +1,50 @@
+#include "app/FolderLayout.h"
+#include "app/Unit1.h"
+#include "export/CommaText.h"
+#include "export/XlsxWriter.h"
+#include "lists/PlainList.h"
+#include "lists/TextBoxList.h"
+
+namespace tarnel {
+
+void TForm1::RefreshTable()
+{
+    RefreshOverview();
+    Tabelle1.setRows(TableRows(LinesOf(Lines(Memo4)), harvestFacts_, Overview1.overview()));
+}
+
+QString TForm1::AskTableFile(const QString& extension, const QString& fileType)
+{
+    // An export writes the list as it is now, in the filter and order the page shows.
+    RefreshTable();
+    SaveTableDialog1.fileName = ProjectsDir() + layout::TablePrefix + Projekte.editText() + extension;
+    SaveTableDialog1.encodings.clear();
+    SaveTableDialog1.nameFilters = QStringList { fileType };
+    if (!host_.saveDialog.execute(SaveTableDialog1) || !MayReplace(SaveTableDialog1.fileName))
+        return QString();
+    return SaveTableDialog1.fileName;
+}
+
+void TForm1::TabelleCSV1Click()
+{
+    const QString file = AskTableFile(QStringLiteral(".csv"), QStringLiteral("CSV-Datei (*.csv)"));
+    if (file.isEmpty())
+        return;
+    // As the overview's CSV: UTF-8 with its mark, the grid's quoting and formula guard.
+    PlainList lines;
+    for (const QStringList& row : Tabelle1.table().cells())
+        lines.Add(CommaText(row));
+    lines.SaveToFile(file, ListFileEncoding::Utf8);
+    ShowDone(QStringLiteral("Exportiert"), file, lines.Count());
+}
+
+void TForm1::TabelleXLSX1Click()
+{
+    const QString file = AskTableFile(QStringLiteral(".xlsx"), QStringLiteral("Excel-Datei (*.xlsx)"));
+    if (file.isEmpty())
+        return;
+    WriteXlsxFile(file, { XlsxSheet { QStringLiteral("Tabelle"), Tabelle1.table().cells() } });
+    ShowDone(QStringLiteral("Exportiert"), file, Tabelle1.table().shownCount());
+}
+
+} // namespace tarnel

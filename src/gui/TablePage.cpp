@@ -1,0 +1,162 @@
+#include "gui/TablePage.h"
+
+#include "app/Unit1.h"
+#include "gui/DeferredRefresh.h"
+#include "gui/Named.h"
+#include "gui/ResultTableItemModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tarnel {
+
+namespace {
+
+// The columns' widths at the window's starting size, in character widths of the font:
+// the suggestion gets most, the numbers what their headers need.
+constexpr int ColumnChars[TableColumnCount] = { 34, 18, 10, 8, 13, 8 };
+
+} // namespace
+
+TablePage::TablePage(TForm1& form, QWidget& page)
+    : QObject(&page)
+    , form_(form)
+    , page_(page)
+    , refresh_(new DeferredRefresh([this] { form_.Run(&TForm1::RefreshTable); }, this))
+    , shown_(new DeferredRefresh([this] { showState(); }, this))
+{
+    auto* column = new QVBoxLayout(&page);
+    column->setContentsMargins(0, 2, 0, 0);
+    column->setSpacing(2);
+    auto* top = new QHBoxLayout;
+    column->addLayout(top);
+    // Narrows the rows: every word must occur, -wort excludes, "zwei wörter" is a phrase.
+    filter_ = named(new QLineEdit(&page), "TabelleFilter1");
+    filter_->setPlaceholderText(QStringLiteral("Filtern: Wörter, -ausschließen, \"Wortgruppe\""));
+    filter_->setClearButtonEnabled(true);
+    filter_->setToolTip(QStringLiteral("Zeigt die Zeilen, die jedes Wort enthalten; -wort schließt aus, "
+                                       "\"zwei wörter\" sucht die Wortgruppe. Groß- und Kleinschreibung zählt nicht."));
+    top->addWidget(filter_, 1);
+    // How many rows the filter shows of all: "312 von 2.140".
+    count_ = named(new QLabel(&page), "TabelleAnzahl1");
+    top->addWidget(count_);
+    buildView();
+    column->addWidget(view_, 1);
+
+    connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) { form_.Tabelle1.setFilter(text); });
+    for (const ControlModel* model :
+        std::initializer_list<const ControlModel*> { &form_.Memo4, &form_.Memo1, &form_.Projekte })
+        connect(model, &ControlModel::changed, this, &TablePage::scheduleRefresh);
+    page_.installEventFilter(this);
+    shown_->watch(form_.Tabelle1);
+    shown_->refreshNow();
+}
+
+void TablePage::buildView()
+{
+    // The suggestions with what the harvest learnt of them.
+    view_ = named(new QTableView(&page_), "Tabelle1");
+    view_->setModel(new ResultTableItemModel(form_.Tabelle1, view_));
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setWordWrap(false);
+    view_->verticalHeader()->hide();
+    // Every row one line high, so that a hundred thousand rows scroll without measuring.
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    QHeaderView* header = view_->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setHighlightSections(false);
+    const int charWidth = view_->fontMetrics().averageCharWidth();
+    for (int c = 0; c < TableColumnCount; ++c)
+        header->resizeSection(c, ColumnChars[c] * charWidth);
+    connect(header, &QHeaderView::sectionClicked, this, &TablePage::sortBy);
+
+    // Copies the selected rows with the header, as tab-separated text.
+    auto* copy = named(new QAction(QStringLiteral("&Kopieren"), view_), "TabelleKopieren1");
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, &TablePage::copySelection);
+    // Selects every shown row.
+    auto* selectAll = named(new QAction(QStringLiteral("&Alles auswählen"), view_), "TabelleAllesAuswaehlen1");
+    selectAll->setShortcut(QKeySequence::SelectAll);
+    selectAll->setShortcutContext(Qt::WidgetShortcut);
+    connect(selectAll, &QAction::triggered, view_, &QTableView::selectAll);
+    auto* separator = new QAction(view_);
+    separator->setSeparator(true);
+    view_->addActions({ copy, selectAll, separator });
+    view_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The view's own Ctrl+C copies one cell; the table's copies whole rows.
+    view_->installEventFilter(this);
+}
+
+bool TablePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &page_ && event->type() == QEvent::Show)
+        refresh_->schedule();
+    if (watched == view_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            copySelection();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TablePage::scheduleRefresh()
+{
+    // Out of view the list may change thousands of times (a harvest); the page makes its
+    // rows when it comes into view.
+    if (page_.isVisible())
+        refresh_->schedule();
+}
+
+void TablePage::showState()
+{
+    const ResultTable& table = form_.Tabelle1.table();
+    count_->setText(table.countText());
+    if (filter_->text() != table.filterText())
+        filter_->setText(table.filterText());
+    QHeaderView* header = view_->horizontalHeader();
+    const std::optional<TableColumn> sorted = table.sortColumn();
+    header->setSortIndicator(sorted ? static_cast<int>(*sorted) : -1, table.sortOrder());
+}
+
+void TablePage::sortBy(int section)
+{
+    if (section < 0 || section >= TableColumnCount)
+        return;
+    const ResultTable& table = form_.Tabelle1.table();
+    const auto column = static_cast<TableColumn>(section);
+    // A new column sorts up; the same again turns the order round.
+    const bool again = table.sortColumn() == column && table.sortOrder() == Qt::AscendingOrder;
+    form_.Tabelle1.sortBy(column, again ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void TablePage::copySelection()
+{
+    std::vector<qsizetype> places;
+    for (const QModelIndex& index : view_->selectionModel()->selectedRows())
+        places.push_back(index.row());
+    if (places.empty())
+        return;
+    std::ranges::sort(places);
+    QApplication::clipboard()->setText(TabSeparated(form_.Tabelle1.table().cells(places)));
+}
+
+} // namespace tarnel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+
+class QLabel;
+class QLineEdit;
+class QTableView;
+class QWidget;
+
+namespace tarnel {
+
+class DeferredRefresh;
+class TForm1;
+
+// The page "Tabelle": the filter field with the count of shown rows above the table of
+// the suggestions. A header click sorts by its column (again: the other way round);
+// Ctrl+C and the context menu copy the selected rows as tab-separated text with the
+// header.
+//
+// The page follows the list: when it comes into view, and while it is in view when the
+// suggestion list, the keywords or the project change, the window makes the rows anew
+// once control returns to the event loop.
+class TablePage final : public QObject {
+    Q_OBJECT
+public:
+    TablePage(TForm1& form, QWidget& page);
+
+    // The table, whose context menu the window gives the exports.
+    QTableView& view() { return *view_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildView();
+    void scheduleRefresh();
+    void showState();
+    void sortBy(int section);
+    void copySelection();
+
+    TForm1& form_;
+    QWidget& page_;
+    QLineEdit* filter_;
+    QLabel* count_;
+    QTableView* view_;
+    DeferredRefresh* refresh_;
+    DeferredRefresh* shown_;
+};
+
+} // namespace tarnel

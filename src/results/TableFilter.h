@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace tarnel {
+
+// What the table's filter field asks, in the matching form of the overview (case,
+// umlaut case and the spelling of ß do not matter): every word of `required` must occur
+// in a row, none of `excluded` may. Words are separated by blanks; "-wort" excludes a
+// word, "zwei wörter" in double quotes is one phrase (also after "-"). A quote left open
+// runs to the end; a lone "-" and empty quotes ask nothing.
+struct TableFilter {
+    QStringList required;
+    QStringList excluded;
+
+    // Whether a row whose texts, in matching form, are `row` passes. The texts of
+    // several cells are joined with a character no word holds (a line break), so a
+    // phrase never runs from one cell into the next.
+    bool matches(QStringView row) const;
+    bool isEmpty() const { return required.isEmpty() && excluded.isEmpty(); }
+};
+
+TableFilter ParseTableFilter(const QString& text);
+
+} // namespace tarnel
