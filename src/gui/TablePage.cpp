@@ -24,8 +24,9 @@ namespace tarnel {
 namespace {
 
 // The columns' widths at the window's starting size, in character widths of the font:
-// the suggestion gets most, the numbers what their headers need.
-constexpr int ColumnChars[TableColumnCount] = { 34, 18, 10, 8, 13, 8 };
+// the suggestion gets most, the numbers what their headers and sort marks need; the
+// last column takes what room is left.
+constexpr int ColumnChars[TableColumnCount] = { 34, 18, 10, 10, 16, 8 };
 
 } // namespace
 
@@ -81,6 +82,7 @@ void TablePage::buildView()
     header->setSortIndicatorShown(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
     header->setHighlightSections(false);
+    header->setStretchLastSection(true);
     const int charWidth = view_->fontMetrics().averageCharWidth();
     for (int c = 0; c < TableColumnCount; ++c)
         header->resizeSection(c, ColumnChars[c] * charWidth);

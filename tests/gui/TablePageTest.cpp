@@ -142,5 +142,27 @@ TEST_F(TablePageTest, TheContextMenuSelectsAllCopiesAndOffersTheExports)
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith(u"Suchvorschlag\t"_s));
 }
 
+TEST_F(TablePageTest, ScreenshotForAReviewer)
+{
+    HarvestFacts facts;
+    QString list;
+    const char* const keywords[] = { "kaffee", "kaffee kaufen", "tee" };
+    const char* const words[] = { "wie", "was", "für", "mit", "ohne", "online", "günstig", "test" };
+    for (int i = 0; i < 40; ++i) {
+        const QString keyword = QString::fromUtf8(keywords[i % 3]);
+        const QString line = keyword + u' ' + QString::fromUtf8(words[i % 8]) + u' ' + QString::number(i);
+        facts.insert(line, TableRow { line, keyword, QString(), 1 + i % 7, 1 + i % 10, u"Google"_s });
+        list += line + u"\r\n"_s;
+    }
+    w.form().KeepHarvestFacts(facts);
+    Lines(w.form().Memo4).SetText(list + u"selbst getippt\r\n"_s);
+    QTest::keyClicks(&w.child<QLineEdit>(u"TabelleFilter1"_s), u"kaffee -tee"_s);
+    clickHeader(3);
+    clickHeader(3);
+    ProcessEvents();
+    EXPECT_EQ(count(), u"27 von 41"_s);
+    ASSERT_TRUE(w.window().grab().save(ArtifactPath(u"table-page.png"_s)));
+}
+
 } // namespace
 } // namespace tarnel::test
