@@ -26,6 +26,16 @@ ListFileEncoding ChosenEncoding(const SaveDialogModel& dialog)
 
 } // namespace
 
+QString TForm1::AskExportFile(SaveDialogModel& dialog, const QString& proposed, const QString& fileType)
+{
+    dialog.fileName = ProjectsDir() + proposed;
+    dialog.encodings.clear();
+    dialog.nameFilters = QStringList { fileType };
+    if (!host_.saveDialog.execute(dialog) || !MayReplace(dialog.fileName))
+        return QString();
+    return dialog.fileName;
+}
+
 void TForm1::Speichernunter1Click()
 {
     // Until a name is chosen the dialog opens where the program keeps its files.

@@ -34,12 +34,7 @@ QString TForm1::AskOverviewFile(const QString& extension, const QString& fileTyp
     // Each export groups the list as it is now, so a file never shows an older state
     // than the page.
     RefreshOverview();
-    SaveOverviewDialog1.fileName = ProjectsDir() + layout::OverviewPrefix + Projekte.editText() + extension;
-    SaveOverviewDialog1.encodings.clear();
-    SaveOverviewDialog1.nameFilters = QStringList{fileType};
-    if (!host_.saveDialog.execute(SaveOverviewDialog1) || !MayReplace(SaveOverviewDialog1.fileName))
-        return QString();
-    return SaveOverviewDialog1.fileName;
+    return AskExportFile(SaveOverviewDialog1, layout::OverviewPrefix + Projekte.editText() + extension, fileType);
 }
 
 void TForm1::ExportOverviewPicture(const QString& extension, const QString& fileType, PictureFormat write)

@@ -17,12 +17,7 @@ QString TForm1::AskTableFile(const QString& extension, const QString& fileType)
 {
     // An export writes the list as it is now, in the filter and order the page shows.
     RefreshTable();
-    SaveTableDialog1.fileName = ProjectsDir() + layout::TablePrefix + Projekte.editText() + extension;
-    SaveTableDialog1.encodings.clear();
-    SaveTableDialog1.nameFilters = QStringList { fileType };
-    if (!host_.saveDialog.execute(SaveTableDialog1) || !MayReplace(SaveTableDialog1.fileName))
-        return QString();
-    return SaveTableDialog1.fileName;
+    return AskExportFile(SaveTableDialog1, layout::TablePrefix + Projekte.editText() + extension, fileType);
 }
 
 void TForm1::TabelleCSV1Click()

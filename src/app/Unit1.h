@@ -251,6 +251,10 @@ private:
     using PictureFormat = void (OverviewPictureWriter::*)(const QuestionOverview&, const QString&) const;
     void ExportOverviewPicture(const QString& extension, const QString& fileType, PictureFormat write);
     void HarvestCityQuestions();
+    // Asks in `dialog` where an export of type fileType ("CSV-Datei (*.csv)") goes,
+    // proposing `proposed` in the projects folder, and whether an existing file may be
+    // replaced; empty when the user cancelled or refused.
+    QString AskExportFile(SaveDialogModel& dialog, const QString& proposed, const QString& fileType);
     // Asks where a table export goes, proposing projekte/tabelle_<project><extension>;
     // empty when the user cancelled.
     QString AskTableFile(const QString& extension, const QString& fileType);

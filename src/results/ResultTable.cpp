@@ -24,27 +24,6 @@ QString MatchingTexts(const TableRow& row)
     return MatchingForm(row.suggestion + u'\n' + row.keyword + u'\n' + row.group + u'\n' + row.source);
 }
 
-// The number of a number column's cell; 0 when unknown.
-int NumberOf(const TableRow& row, TableColumn column)
-{
-    return column == TableColumn::Hits ? row.hits : row.bestPosition;
-}
-
-// The text of a text column's cell.
-const QString& TextOf(const TableRow& row, TableColumn column)
-{
-    switch (column) {
-    case TableColumn::Keyword:
-        return row.keyword;
-    case TableColumn::Group:
-        return row.group;
-    case TableColumn::Source:
-        return row.source;
-    default:
-        return row.suggestion;
-    }
-}
-
 } // namespace
 
 ResultTable::ResultTable() = default;
@@ -99,13 +78,13 @@ const std::vector<int>& ResultTable::ranks(TableColumn column)
     ranks.resize(rows_.size());
     if (IsNumberColumn(column)) {
         for (size_t row = 0; row < rows_.size(); ++row)
-            ranks[row] = std::max(NumberOf(rows_[row], column), 0);
+            ranks[row] = std::max(CellNumber(rows_[row], column), 0);
         return ranks;
     }
     std::vector<QStringView> texts;
     texts.reserve(rows_.size());
     for (const TableRow& row : rows_)
-        texts.push_back(TextOf(row, column));
+        texts.push_back(CellTextOf(row, column));
     ranks = GermanRanks(texts);
     return ranks;
 }

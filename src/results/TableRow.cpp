@@ -18,24 +18,31 @@ std::optional<TableColumn> TableColumnNamed(QStringView header)
     return static_cast<TableColumn>(index);
 }
 
-QString CellText(const TableRow& row, TableColumn column)
+const QString& CellTextOf(const TableRow& row, TableColumn column)
 {
-    const auto number = [](int value) { return value > 0 ? QString::number(value) : QString(); };
     switch (column) {
-    case TableColumn::Suggestion:
-        return row.suggestion;
     case TableColumn::Keyword:
         return row.keyword;
     case TableColumn::Group:
         return row.group;
-    case TableColumn::Hits:
-        return number(row.hits);
-    case TableColumn::BestPosition:
-        return number(row.bestPosition);
     case TableColumn::Source:
         return row.source;
+    default:
+        return row.suggestion;
     }
-    return QString();
+}
+
+int CellNumber(const TableRow& row, TableColumn column)
+{
+    return column == TableColumn::Hits ? row.hits : row.bestPosition;
+}
+
+QString CellText(const TableRow& row, TableColumn column)
+{
+    if (!IsNumberColumn(column))
+        return CellTextOf(row, column);
+    const int number = CellNumber(row, column);
+    return number > 0 ? QString::number(number) : QString();
 }
 
 std::vector<TableRow> TableRows(const QStringList& lines, const HarvestFacts& facts, const QuestionOverview& overview)

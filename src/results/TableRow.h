@@ -41,6 +41,10 @@ struct TableRow {
 
 // The cell as the table shows it: numbers in digits, unknown ones empty.
 QString CellText(const TableRow& row, TableColumn column);
+// The text of a text column's cell (the suggestion for a number column).
+const QString& CellTextOf(const TableRow& row, TableColumn column);
+// The number of a number column's cell, 0 when unknown (the best position for a text column).
+int CellNumber(const TableRow& row, TableColumn column);
 
 // What the last harvest learnt of each suggestion it brought, by the suggestion's text;
 // the group is left to the overview, which follows the word files.
