@@ -9,7 +9,9 @@ namespace tarnel {
 
 int GridTextMeasurer::textWidth(const QString& text) const
 {
-    const QFont font = grid_ ? grid_->font() : GridFont();
+    if (!grid_ && !standIn_)
+        standIn_ = GridFont();
+    const QFont& font = grid_ ? grid_->font() : *standIn_;
     if (!metrics_ || font != measuredFont_) {
         measuredFont_ = font;
         metrics_.emplace(font);

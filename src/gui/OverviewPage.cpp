@@ -64,6 +64,9 @@ OverviewPage::OverviewPage(TForm1& form, QWidget& page)
         connect(model, &ControlModel::changed, this, &OverviewPage::scheduleRegroup);
     watchWordFiles();
     page_.installEventFilter(this);
+    // Built as the page comes into view, it groups the list as on any later showing.
+    if (page_.isVisible())
+        regroup_->schedule();
 
     shown_->watch(form_.Overview1);
     shown_->refreshNow();
