@@ -60,10 +60,11 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# Qt and libxml2 are found by dpkg-shlibdeps in the executable. libcurl is opened at
-# run time by its soname libcurl.so.4, which dpkg-shlibdeps cannot see.
+# Qt and libxml2 are found by dpkg-shlibdeps in the executable. libcurl and
+# libxlsxwriter are opened at run time by their sonames libcurl.so.4 and
+# libxlsxwriter.so.4, which dpkg-shlibdeps cannot see.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libxlsxwriter4")
 # The German texts of the toolkit's own dialogs.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)

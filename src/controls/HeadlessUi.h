@@ -150,6 +150,10 @@ private:
 class FixedWidthMeasurer final : public TextMeasurer {
 public:
     int textWidth(const QString& text) const override { return static_cast<int>(7 * text.size()); }
+    bool isNoWiderThan(const QString& text, const QString& measured) const override
+    {
+        return text.size() <= measured.size();
+    }
 };
 
 } // namespace tarnel

@@ -52,6 +52,15 @@ public:
     virtual ~TextMeasurer() = default;
     // Width in pixels of the text in the font the result grid draws its cells in.
     virtual int textWidth(const QString& text) const = 0;
+    // Whether textWidth(text) is sure not to exceed textWidth(measured), told far more
+    // cheaply than measuring `text` (`measured` was measured before). False where that
+    // cannot be told so; never true of a text that is wider.
+    virtual bool isNoWiderThan(const QString& text, const QString& measured) const
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(measured);
+        return false;
+    }
 };
 
 } // namespace tarnel

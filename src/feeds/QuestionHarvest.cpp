@@ -1,5 +1,9 @@
 #include "feeds/QuestionHarvest.h"
 
+#include <QHash>
+
+#include <limits>
+
 namespace tarnel {
 
 namespace {
@@ -95,12 +99,30 @@ void WidenGridColumns(StringGridModel& grid, quint16 min, const TextMeasurer& me
 {
     const int columns = sixteenBitPasses(grid.colCount());
     const int rows = sixteenBitPasses(grid.rowCount());
+    // A text in many cells (a question found for several keywords) is measured once.
+    QHash<QString, int> widths;
+    const auto widthOf = [&widths, &measurer](const QString& text) {
+        const auto known = widths.constFind(text);
+        return known != widths.cend() ? *known : *widths.insert(text, measurer.textWidth(text));
+    };
     for (int col = 0; col < columns; ++col) {
         quint16 widest = 0;
+        // The widest text measured so far whose width needs no wrapping: a text no wider
+        // than it cannot widen the column, so the measurer's cheap comparison skips it.
+        const QString* reference = nullptr;
+        int referenceWidth = -1;
         for (int row = 0; row < rows; ++row) {
-            const auto width = static_cast<quint16>(measurer.textWidth(grid.cell(col, row)));
-            if (width > widest)
-                widest = width;
+            const QString& text = grid.cell(col, row);
+            if (reference != nullptr && measurer.isNoWiderThan(text, *reference))
+                continue;
+            const int width = widthOf(text);
+            const auto wrapped = static_cast<quint16>(width);
+            if (wrapped > widest)
+                widest = wrapped;
+            if (width > referenceWidth && width <= std::numeric_limits<quint16>::max()) {
+                reference = &text;
+                referenceWidth = width;
+            }
         }
         if (widest > min)
             grid.setColWidth(col, int{widest} + grid.gridLineWidth() + 5);

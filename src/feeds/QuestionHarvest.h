@@ -50,6 +50,8 @@ QString SkippedKeywordsMessage(const QStringList& skipped);
 // line and 5 pixels; narrower columns keep their width. Indexes, counts, measured
 // widths and min are unsigned 16-bit: widths are taken modulo 65536, and only the
 // first (count modulo 65536) rows and columns are measured, all 65536 when that is 0.
+// Each distinct text is measured once, and none that the measurer can tell is no wider
+// than one measured in its column: the widths are those of measuring every cell.
 void WidenGridColumns(StringGridModel& grid, quint16 min, const TextMeasurer& measurer);
 
 } // namespace tarnel

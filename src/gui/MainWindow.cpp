@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 #include "gui/ComboBoxView.h"
 #include "gui/DeferredRefresh.h"
+#include "gui/LazyPage.h"
 #include "gui/Named.h"
 #include "gui/OverviewPage.h"
 #include "gui/ProgramIcon.h"
@@ -71,8 +72,8 @@ MainWindow::MainWindow(TForm1& form, QWidget* parent)
     QTabWidget* pages = buildPageControl(form_.PageControl1, "PageControl1", {"TabSheet1", "TabSheet2", "TabSheet3"}, this);
     setCentralWidget(pages);
     buildSources(*pages->widget(0));
-    buildResults(*pages->widget(1));
-    buildScratch(*pages->widget(2));
+    buildOnFirstShow(*pages->widget(1), [this](QWidget& page) { buildResults(page); });
+    buildOnFirstShow(*pages->widget(2), [this](QWidget& page) { buildScratch(page); });
     buildMenus();
     buildStatusBar();
     setWindowIcon(ProgramIcon());
@@ -94,6 +95,32 @@ MainWindow::~MainWindow()
 {
     if (busyCursorShown_)
         QApplication::restoreOverrideCursor();
+}
+
+void MainWindow::buildOnFirstShow(QWidget& page, std::function<void(QWidget&)> build)
+{
+    auto* lazy = new LazyPage(page, [this, build = std::move(build)](QWidget& shown) {
+        const size_t known = refreshers_.size();
+        build(shown);
+        // The new widgets show their models now; a refresh under way may run them again.
+        for (size_t i = known; i < refreshers_.size(); ++i)
+            refreshers_[i]();
+    });
+    connect(lazy, &LazyPage::built, this, &MainWindow::pageBuilt);
+}
+
+void MainWindow::buildAllPages()
+{
+    // A page built here may hold pages of its own that are built later.
+    for (bool builtOne = true; builtOne;) {
+        builtOne = false;
+        for (LazyPage* lazy : findChildren<LazyPage*>()) {
+            if (!lazy->isBuilt()) {
+                lazy->buildNow();
+                builtOne = true;
+            }
+        }
+    }
 }
 
 QTabWidget* MainWindow::buildPageControl(PageControlModel& model, const char* name,
@@ -235,10 +262,29 @@ void MainWindow::buildResults(QWidget& page)
     QTabWidget* results = buildPageControl(
         form_.PageControl2, "PageControl2", { "Suchvorschläge", "TabSheet4", "Übersicht", "Tabelle" }, &page);
     fill(page, *results);
+    buildOnFirstShow(*results->widget(0), [this](QWidget& shown) { buildSuggestions(shown); });
+    buildOnFirstShow(*results->widget(1), [this](QWidget& shown) {
+        auto* grid = named(new QTableView(&shown), "StringGrid1");
+        new StringGridView(form_.StringGrid1, *grid);
+        fill(shown, *grid);
+    });
+    buildOnFirstShow(*results->widget(2), [this](QWidget& shown) {
+        auto* overview = new OverviewPage(form_, shown);
+        overview->addContextActions(overviewExports_);
+    });
+    buildOnFirstShow(*results->widget(3), [this](QWidget& shown) {
+        auto* table = new TablePage(form_, shown);
+        // The table's exports are in its context menu, after copying ("Als &CSV …", "Als &Excel …").
+        addMenuAction(table->view(), form_.TabelleCSV1, "TabelleCSV1", &TForm1::TabelleCSV1Click, {}, 4);
+        addMenuAction(table->view(), form_.TabelleXLSX1, "TabelleXLSX1", &TForm1::TabelleXLSX1Click, {}, 4);
+    });
+}
 
-    auto* memo4 = named(new QPlainTextEdit(results->widget(0)), "Memo4");
+void MainWindow::buildSuggestions(QWidget& page)
+{
+    auto* memo4 = named(new QPlainTextEdit(&page), "Memo4");
     new TextBoxView(form_.Memo4, *memo4);
-    fill(*results->widget(0), *memo4);
+    fill(page, *memo4);
     // "Übertrag" takes the place of the editor's standard menu, with the two of its items
     // that a list to pass on needs.
     auto* transfer = named(new QAction(memo4), "bertrag1");
@@ -268,13 +314,6 @@ void MainWindow::buildResults(QWidget& page)
     connect(copy, &QAction::triggered, memo4, &QPlainTextEdit::copy);
     connect(selectAll, &QAction::triggered, memo4, &QPlainTextEdit::selectAll);
     memo4->setContextMenuPolicy(Qt::ActionsContextMenu);
-
-    auto* grid = named(new QTableView(results->widget(1)), "StringGrid1");
-    new StringGridView(form_.StringGrid1, *grid);
-    fill(*results->widget(1), *grid);
-
-    overview_ = new OverviewPage(form_, *results->widget(2));
-    table_ = new TablePage(form_, *results->widget(3));
 }
 
 void MainWindow::buildScratch(QWidget& page)
@@ -378,10 +417,7 @@ void MainWindow::buildMenus()
     addMenuAction(*overview, form_.OverviewCSV1, "OverviewCSV1", &TForm1::OverviewCSV1Click);
     addMenuAction(*overview, form_.OverviewXLSX1, "OverviewXLSX1", &TForm1::OverviewXLSX1Click);
     // The wheel offers the same exports on a right click.
-    overview_->addContextActions(overview->actions());
-    // The table's exports are in its context menu, after copying ("Als &CSV …", "Als &Excel …").
-    addMenuAction(table_->view(), form_.TabelleCSV1, "TabelleCSV1", &TForm1::TabelleCSV1Click, {}, 4);
-    addMenuAction(table_->view(), form_.TabelleXLSX1, "TabelleXLSX1", &TForm1::TabelleXLSX1Click, {}, 4);
+    overviewExports_ = overview->actions();
 
     // "Ergebnisse" has Alt+E: "Erweitern" takes Alt+W, "Einstellungen" Alt+N.
     QMenu* expand = submenu(menuBar(), form_.Erweitern1, "Erweitern1", 2);
@@ -431,8 +467,9 @@ void MainWindow::buildStatusBar()
 
 void MainWindow::refreshControls()
 {
-    for (const std::function<void()>& refresh : refreshers_)
-        refresh();
+    // By index: a page shown by a refresher adds refreshers of its own.
+    for (size_t i = 0; i < refreshers_.size(); ++i)
+        refreshers_[i]();
 }
 
 void MainWindow::applyBusyCursor()

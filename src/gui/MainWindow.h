@@ -3,11 +3,12 @@
 #include "controls/SimpleControls.h"
 
 #include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 
+#include <deque>
 #include <functional>
 #include <initializer_list>
-#include <vector>
 
 class QAction;
 class QCloseEvent;
@@ -17,8 +18,6 @@ class QTabWidget;
 namespace tarnel {
 
 class DeferredRefresh;
-class OverviewPage;
-class TablePage;
 class TForm1;
 
 // The main window on screen: every control of TForm1 as a widget bound to its model.
@@ -41,6 +40,14 @@ public:
     // next start. The close button does it; the host does it for "Beenden".
     void storePlace();
 
+    // The pages other than "Quellen" are built when they are first shown; this builds
+    // all that are not yet, for a host that looks their widgets up by name.
+    void buildAllPages();
+
+Q_SIGNALS:
+    // A page's widgets were just built (see buildOnFirstShow).
+    void pageBuilt(QWidget& page);
+
 protected:
     // The close button asks before a changed keyword list is dropped.
     void closeEvent(QCloseEvent* event) override;
@@ -48,11 +55,17 @@ protected:
 private:
     void buildSources(QWidget& page);
     void buildResults(QWidget& page);
+    // "Suchvorschläge": the suggestion list with its context menu.
+    void buildSuggestions(QWidget& page);
     void buildScratch(QWidget& page);
     void buildMenus();
     void buildStatusBar();
     QTabWidget* buildPageControl(PageControlModel& model, const char* name, std::initializer_list<const char*> pageNames,
                                  QWidget* parent);
+    // Builds the page's widgets with `build` when the page is first shown (or by
+    // buildAllPages) and shows their models' state at once: the start builds only what
+    // the user sees first.
+    void buildOnFirstShow(QWidget& page, std::function<void(QWidget&)> build);
     // A menu item (in a menu or right in the menu bar) that runs the handler when chosen;
     // `letter` is the caption's letter that picks it from the keyboard.
     QAction* addMenuAction(QWidget& menu, const CaptionedModel& model, const char* name, void (TForm1::*handler)(),
@@ -66,9 +79,10 @@ private:
 
     TForm1& form_;
     DeferredRefresh* controls_;
-    OverviewPage* overview_ = nullptr; // the page "Übersicht", which the menus give its exports
-    TablePage* table_ = nullptr; // the page "Tabelle", whose context menu gets its exports
-    std::vector<std::function<void()>> refreshers_;
+    QList<QAction*> overviewExports_; // the overview's exports, which its wheel offers on a right click
+    // Each shows a control's model in its widget. A deque, as a page built in the middle
+    // of a refresh adds its own.
+    std::deque<std::function<void()>> refreshers_;
     bool busyCursorShown_ = false;
 };
 

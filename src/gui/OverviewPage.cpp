@@ -4,6 +4,7 @@
 #include "app/Unit1.h"
 #include "gui/DeferredRefresh.h"
 #include "gui/Named.h"
+#include "gui/PageFollower.h"
 #include "gui/WheelView.h"
 
 #include <QAction>
@@ -45,7 +46,7 @@ OverviewPage::OverviewPage(TForm1& form, QWidget& page)
     : QObject(&page)
     , form_(form)
     , page_(page)
-    , regroup_(new DeferredRefresh([this] { form_.Run(&TForm1::RefreshOverview); }, this))
+    , regroup_(new PageFollower(page, [this] { form_.Run(&TForm1::RefreshOverview); }))
     , shown_(new DeferredRefresh([this] { showOverview(); }, this))
 {
     auto* splitter = named(new QSplitter(Qt::Horizontal, &page), "OverviewSplitter1");
@@ -61,9 +62,8 @@ OverviewPage::OverviewPage(TForm1& form, QWidget& page)
 
     for (const ControlModel* model :
         std::initializer_list<const ControlModel*> { &form_.Memo4, &form_.Memo1, &form_.Projekte })
-        connect(model, &ControlModel::changed, this, &OverviewPage::scheduleRegroup);
+        regroup_->follow(*model);
     watchWordFiles();
-    page_.installEventFilter(this);
 
     shown_->watch(form_.Overview1);
     shown_->refreshNow();
@@ -145,7 +145,7 @@ void OverviewPage::watchWordFiles()
     watchFiles();
     const auto changed = [this, watchFiles] {
         watchFiles();
-        scheduleRegroup();
+        regroup_->schedule();
     };
     connect(watcher, &QFileSystemWatcher::fileChanged, this, changed);
     connect(watcher, &QFileSystemWatcher::directoryChanged, this, changed);
@@ -155,21 +155,6 @@ void OverviewPage::addContextActions(const QList<QAction*>& actions)
 {
     wheel_->addActions(actions);
     wheel_->setContextMenuPolicy(Qt::ActionsContextMenu);
-}
-
-bool OverviewPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == &page_ && event->type() == QEvent::Show)
-        regroup_->schedule();
-    return QObject::eventFilter(watched, event);
-}
-
-void OverviewPage::scheduleRegroup()
-{
-    // Out of view the list may change thousands of times (a harvest); the page groups it
-    // when it comes into view.
-    if (page_.isVisible())
-        regroup_->schedule();
 }
 
 void OverviewPage::showOverview()

@@ -12,6 +12,7 @@ class QWidget;
 namespace tarnel {
 
 class DeferredRefresh;
+class PageFollower;
 class TForm1;
 class WheelView;
 
@@ -30,14 +31,10 @@ public:
     // The wheel's context menu: the overview's exports.
     void addContextActions(const QList<QAction*>& actions);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildWheel(QSplitter& splitter);
     void buildTree(QSplitter& splitter);
     void watchWordFiles();
-    void scheduleRegroup();
     void showOverview();
     void showChosen(QTreeWidgetItem* item);
 
@@ -45,7 +42,7 @@ private:
     QWidget& page_;
     WheelView* wheel_;
     QTreeWidget* tree_;
-    DeferredRefresh* regroup_;
+    PageFollower* regroup_; // groups the list anew while the page is in view
     DeferredRefresh* shown_;
 };
 

@@ -37,7 +37,11 @@ Program::Program()
     progress_.setWindow(window_.get());
     form_->setWorkProgress(progress_);
     form_->setPictureWriter(pictures_);
-    measurer_.measureIn(window_->findChild<QTableView*>(QStringLiteral("StringGrid1")));
+    // The result grid comes with its page, when that is first shown.
+    QObject::connect(window_.get(), &MainWindow::pageBuilt, window_.get(), [this](QWidget& page) {
+        if (auto* grid = page.findChild<QTableView*>(QStringLiteral("StringGrid1")))
+            measurer_.measureIn(grid);
+    });
 }
 
 Program::~Program()

@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 #include "gui/DeferredRefresh.h"
 #include "gui/Named.h"
+#include "gui/PageFollower.h"
 #include "gui/ResultTableItemModel.h"
 
 #include <QAction>
@@ -34,7 +35,7 @@ TablePage::TablePage(TForm1& form, QWidget& page)
     : QObject(&page)
     , form_(form)
     , page_(page)
-    , refresh_(new DeferredRefresh([this] { form_.Run(&TForm1::RefreshTable); }, this))
+    , refresh_(new PageFollower(page, [this] { form_.Run(&TForm1::RefreshTable); }))
     , shown_(new DeferredRefresh([this] { showState(); }, this))
 {
     auto* column = new QVBoxLayout(&page);
@@ -58,8 +59,7 @@ TablePage::TablePage(TForm1& form, QWidget& page)
     connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) { form_.Tabelle1.setFilter(text); });
     for (const ControlModel* model :
         std::initializer_list<const ControlModel*> { &form_.Memo4, &form_.Memo1, &form_.Projekte })
-        connect(model, &ControlModel::changed, this, &TablePage::scheduleRefresh);
-    page_.installEventFilter(this);
+        refresh_->follow(*model);
     shown_->watch(form_.Tabelle1);
     shown_->refreshNow();
 }
@@ -108,8 +108,6 @@ void TablePage::buildView()
 
 bool TablePage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &page_ && event->type() == QEvent::Show)
-        refresh_->schedule();
     if (watched == view_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
         && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
         event->accept();
@@ -118,14 +116,6 @@ bool TablePage::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QObject::eventFilter(watched, event);
-}
-
-void TablePage::scheduleRefresh()
-{
-    // Out of view the list may change thousands of times (a harvest); the page makes its
-    // rows when it comes into view.
-    if (page_.isVisible())
-        refresh_->schedule();
 }
 
 void TablePage::showState()

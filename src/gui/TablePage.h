@@ -10,6 +10,7 @@ class QWidget;
 namespace tarnel {
 
 class DeferredRefresh;
+class PageFollower;
 class TForm1;
 
 // The page "Tabelle": the filter field with the count of shown rows above the table of
@@ -33,7 +34,6 @@ protected:
 
 private:
     void buildView();
-    void scheduleRefresh();
     void showState();
     void sortBy(int section);
     void copySelection();
@@ -43,7 +43,7 @@ private:
     QLineEdit* filter_;
     QLabel* count_;
     QTableView* view_;
-    DeferredRefresh* refresh_;
+    PageFollower* refresh_; // makes the rows anew while the page is in view
     DeferredRefresh* shown_;
 };
 

@@ -84,6 +84,7 @@ TEST(Mnemonics, AltAndTheLetterPressTheButtonOfThePageInView)
 TEST(Mnemonics, NoLetterServesTwoOnAPage)
 {
     WindowFixture w;
+    w.window().buildAllPages(); // the pages not yet shown too
     QStringList menuBar;
     for (QAction* menu : w.window().menuBar()->actions())
         menuBar << QKeySequence::mnemonic(menu->text()).toString();

@@ -21,10 +21,15 @@ public:
     TForm1& form() { return fixture.form(); }
     MainWindow& window() { return *window_; }
 
+    // A widget of the window by name; the pages not yet shown are built for it.
     template <typename Widget = QWidget>
     Widget& child(const QString& name)
     {
         auto* widget = window_->findChild<Widget*>(name);
+        if (widget == nullptr) {
+            window_->buildAllPages();
+            widget = window_->findChild<Widget*>(name);
+        }
         if (widget == nullptr)
             throw std::runtime_error("no child " + name.toStdString());
         return *widget;

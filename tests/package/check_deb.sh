@@ -30,8 +30,8 @@ deb="${debs[0]}"
 arch="$(dpkg --print-architecture)"
 [[ "$(basename "$deb")" =~ ^tarnel_[0-9][0-9a-z.]*_${arch}\.deb$ ]] || fail "package name $(basename "$deb")"
 
-# Control fields: the libraries the program links, and libcurl, which it opens at run
-# time and which dpkg-shlibdeps therefore cannot find.
+# Control fields: the libraries the program links, and libcurl and libxlsxwriter, which
+# it opens at run time and which dpkg-shlibdeps therefore cannot find.
 info="$(dpkg-deb -I "$deb")"
 echo "$info"
 grep -q '^ Package: tarnel$' <<<"$info" || fail "Package field"
