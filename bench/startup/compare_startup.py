@@ -45,7 +45,7 @@ def main():
     for name, median in medians.items():
         print(f"{name:40s} Median {median:7.1f} ms  ({repetitions} Läufe)")
     ours_ms, minimal_ms, natural_ms = medians.values()
-    print(f"{'Verhältnis tarnel / minimal':40s} {ours_ms / minimal_ms:7.2f}  (Ziel: höchstens 1.50)")
+    print(f"{'Verhältnis tarnel / minimal':40s} {ours_ms / minimal_ms:7.2f}  (Ziel: höchstens 1.30)")
     print(f"{'  zum Vergleich: / Standardgröße':40s} {ours_ms / natural_ms:7.2f}")
 
 

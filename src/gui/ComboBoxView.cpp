@@ -3,13 +3,16 @@
 #include "gui/DeferredRefresh.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 namespace tarnel {
 
 ComboBoxView::ComboBoxView(ComboBoxModel& model, QComboBox& combo)
     : QObject(&combo), model_(model), combo_(combo), deferred_(new DeferredRefresh([this] { refresh(); }, this))
 {
-    combo_.setEditable(true);
+    // Editable through a line edit of its own: setEditable would also build the drop-down
+    // list at once, which is built anyway when the user first opens it.
+    combo_.setLineEdit(new QLineEdit(&combo_));
     // Return must not add the typed text to the list: only the program fills it.
     combo_.setInsertPolicy(QComboBox::NoInsert);
     // The box takes exactly what the user typed. Its completer would complete "be" to a

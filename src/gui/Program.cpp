@@ -2,6 +2,7 @@
 
 #include "app/AppDir.h"
 #include "app/Unit1.h"
+#include "gui/DeferredIconStyle.h"
 #include "gui/MainWindow.h"
 #include "gui/ProgramIcon.h"
 
@@ -17,6 +18,9 @@ Program::Program()
     // box buttons) do too, where the translation is installed.
     if (dialogTexts_.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&dialogTexts_);
+
+    // The platform's style, with the menu bar's overflow icon read when first drawn.
+    QApplication::setStyle(new DeferredIconStyle(QApplication::style()));
 
     // Every window of the program, the dialogs too, carries its icon.
     QApplication::setWindowIcon(ProgramIcon());

@@ -2,6 +2,7 @@
 
 #include "lists/TextBoxList.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -101,6 +102,18 @@ TEST(MainWindowBinding, ComboBoxTextAndItems)
     ProcessEvents();
     EXPECT_EQ(w.form().Projekte.editText(), QStringLiteral("neu"));
     EXPECT_EQ(w.form().Projekte.items().size(), 2); // Return adds nothing to the list
+
+    // The drop-down list, built when first opened, picks with the mouse.
+    combo.showPopup();
+    ProcessEvents();
+    QAbstractItemView& list = *combo.view();
+    ASSERT_TRUE(list.isVisible());
+    ASSERT_EQ(list.model()->rowCount(), 2);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(0, 0)).center());
+    ProcessEvents();
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_EQ(combo.currentText(), QStringLiteral("b"));
+    EXPECT_EQ(w.form().Projekte.editText(), QStringLiteral("b"));
 }
 
 TEST(MainWindowBinding, SourceButtonsRunTheirHandlersOnlyOnAChange)
