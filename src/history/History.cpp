@@ -4,6 +4,8 @@
 #include "history/HistoryMessages.h"
 #include "history/Schema.h"
 
+#include <QFileInfo>
+
 namespace tarnel {
 
 using history::Operation;
@@ -24,6 +26,7 @@ OpenedHistory History::open(const QString& file, int busyTimeoutMs)
 
 void History::connect()
 {
+    const bool hadWal = QFileInfo::exists(file_ + u"-wal");
     try {
         db_ = sqlite::Database::open(file_);
         db_.setBusyTimeout(busyTimeoutMs_);
@@ -45,14 +48,19 @@ void History::connect()
         sqlite::Statement probe(db_, "SELECT id FROM scope LIMIT 1");
         probe.step();
     } catch (...) {
-        db_.close();
+        // A file that is damaged, or of a later version, keeps a -wal that was there as
+        // it is; one that opening made is empty and goes.
+        if (hadWal)
+            db_.closeLeavingWal();
+        else
+            db_.close();
         throw;
     }
 }
 
 QString History::startAfresh(Operation operation)
 {
-    db_.close();
+    db_.closeLeavingWal(); // the -wal goes aside with the file
     QString aside;
     try {
         aside = history::MoveAside(file_, QDateTime::currentDateTime());

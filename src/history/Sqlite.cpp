@@ -35,6 +35,13 @@ void Database::close() noexcept
     handle_ = nullptr;
 }
 
+void Database::closeLeavingWal() noexcept
+{
+    if (handle_)
+        sqlite3_db_config(handle_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    close();
+}
+
 bool Database::readOnly() const
 {
     return sqlite3_db_readonly(handle_, "main") == 1;

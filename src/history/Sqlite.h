@@ -49,6 +49,9 @@ public:
     ~Database() { close(); }
 
     void close() noexcept;
+    // Closes without writing the -wal back into the file and without removing it, as
+    // the last connection otherwise does: for a file that is damaged or not ours.
+    void closeLeavingWal() noexcept;
     bool isOpen() const { return handle_ != nullptr; }
     sqlite3* handle() const { return handle_; }
     bool readOnly() const;
