@@ -13,8 +13,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <sched.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -274,33 +275,33 @@ TEST(HistoryRights, AReadOnlyFolderOrFileIsReportedAndNothingChanges)
 TEST(HistoryRights, AFullDiskIsReportedAndTheHistoryGoesOn)
 {
     TestFolder folder;
-    const QString file = folder.file(u"tarnel.sqlite"_s);
-    OpenHistory(file).record(SampleRun(u"p"_s, u"google"_s, Day(1)), ManySuggestions(10));
-    const QString told = TextFromChild([&] {
-        // No file of the child grows past 512 KiB, as on a disk that is full.
-        const rlimit limit { 512 * 1024, 512 * 1024 };
-        setrlimit(RLIMIT_FSIZE, &limit);
-        signal(SIGXFSZ, SIG_IGN);
+    const QString disk = folder.file(u"disk"_s);
+    QDir().mkpath(disk);
+    const QString file = disk + u"/tarnel.sqlite"_s;
+    // A disk of 512 KiB, in a mount namespace of the child's own that goes with it.
+    const QString told = TextFromChild([&]() -> QString {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=512k") != 0)
+            return u"no disk"_s;
         History history = OpenHistory(file);
+        history.record(SampleRun(u"p"_s, u"google"_s, Day(1)), ManySuggestions(10));
         QString result;
         try {
             history.record(SampleRun(u"p"_s, u"google"_s, Day(2)), ManySuggestions(20'000));
         } catch (const HistoryError& e) {
             result = u"%1 | %2"_s.arg(static_cast<int>(e.kind())).arg(e.message());
         }
-        // A small run still fits.
+        // A small run still fits, and the file is whole.
         history.record(SampleRun(u"p"_s, u"google"_s, Day(3)), ManySuggestions(5, 70));
-        return result;
+        const std::vector<HistoryRun> runs = history.runs(u"p"_s);
+        return result
+            + u" | %1 | %2 Läufe, zuletzt %3 neu"_s.arg(IntegrityCheck(file)).arg(runs.size()).arg(runs.back().fresh);
     });
+    if (told == u"no disk"_s)
+        GTEST_SKIP() << "no right to mount a small disk (needs root)";
     EXPECT_EQ(told,
         u"%1 | Der Verlauf kann nicht geschrieben werden: der Datenträger ist voll. Dieser Lauf wurde nicht "
-        "eingetragen."_s.arg(static_cast<int>(HistoryError::Kind::Unwritable)));
-    EXPECT_EQ(IntegrityCheck(file), u"ok"_s);
-    History history = OpenHistory(file);
-    const std::vector<HistoryRun> runs = history.runs(u"p"_s);
-    ASSERT_EQ(runs.size(), 2u);
-    EXPECT_EQ(runs[1].started, Day(3));
-    EXPECT_EQ(runs[1].fresh, 5);
+        "eingetragen. | ok | 2 Läufe, zuletzt 5 neu"_s.arg(static_cast<int>(HistoryError::Kind::Unwritable)));
 }
 
 } // namespace
