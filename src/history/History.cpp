@@ -41,6 +41,9 @@ void History::connect()
         if (!db_.readOnly())
             db_.execute("PRAGMA journal_mode = WAL");
         db_.execute("PRAGMA synchronous = NORMAL");
+        // A year of nightly runs has an index of texts of some 15 MB; SQLite's 2 MB of
+        // pages would read most of it from the file again for every run.
+        db_.execute("PRAGMA cache_size = -32768");
         if (history::MigrateSchema(db_, steps) == history::SchemaCheck::TooNew)
             throw history::TooNewError(file_, history::SchemaVersion(db_), known);
         // Reads the schema and the first table page: a file whose header is intact but

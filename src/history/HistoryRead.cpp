@@ -8,15 +8,22 @@ using history::Operation;
 
 namespace {
 
-// The texts of run `have` that run `lack` does not have, in `have`'s order. Texts are
-// matched within `lack`'s scope, so that runs of two sources compare by text too.
+// The texts of run `have` that run `lack` does not have, in `have`'s order. Runs of
+// one project and source share their texts' ids; runs of two sources compare by text.
 QStringList Missing(sqlite::Database& db, qint64 have, qint64 lack)
 {
+    sqlite::Statement scopes(
+        db, "SELECT (SELECT scope FROM run WHERE id = ?1) IS (SELECT scope FROM run WHERE id = ?2)");
+    scopes.bind(1, have).bind(2, lack);
+    const bool sameScope = scopes.step() && scopes.int64(0) != 0;
     sqlite::Statement missing(db,
-        "SELECT t.text FROM seen h JOIN suggestion t ON t.id = h.suggestion WHERE h.run = ?1 AND NOT EXISTS ("
-        "  SELECT 1 FROM suggestion o JOIN seen l ON l.suggestion = o.id"
-        "  WHERE o.scope = (SELECT scope FROM run WHERE id = ?2) AND o.text = t.text AND l.run = ?2) "
-        "ORDER BY h.position, t.text");
+        sameScope ? "SELECT t.text FROM seen h JOIN suggestion t ON t.id = h.suggestion WHERE h.run = ?1 "
+                    "AND NOT EXISTS (SELECT 1 FROM seen l WHERE l.run = ?2 AND l.suggestion = h.suggestion) "
+                    "ORDER BY h.position, t.text"
+                  : "SELECT t.text FROM seen h JOIN suggestion t ON t.id = h.suggestion WHERE h.run = ?1 "
+                    "AND NOT EXISTS (SELECT 1 FROM suggestion o JOIN seen l ON l.suggestion = o.id "
+                    "WHERE o.scope = (SELECT scope FROM run WHERE id = ?2) AND o.text = t.text AND l.run = ?2) "
+                    "ORDER BY h.position, t.text");
     missing.bind(1, have).bind(2, lack);
     QStringList texts;
     while (missing.step())

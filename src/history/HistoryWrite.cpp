@@ -43,6 +43,19 @@ std::vector<const HistorySuggestion*> Distinct(
     return distinct;
 }
 
+// The places of the suggestions in the order of their texts. Looked up in this order,
+// neighbouring texts share the pages of the index on (scope, text), which a year of
+// runs makes far larger than SQLite's page cache.
+std::vector<size_t> InTextOrder(const std::vector<const HistorySuggestion*>& suggestions)
+{
+    std::vector<size_t> order(suggestions.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(
+        order.begin(), order.end(), [&](size_t a, size_t b) { return suggestions[a]->text < suggestions[b]->text; });
+    return order;
+}
+
 // Gives each text of the scope its id in `table` (suggestion or keyword), adding those
 // the scope has not had; a new suggestion gets `run` as its first run.
 class Interner {
@@ -131,7 +144,7 @@ qint64 History::record(const HistoryRun& run, const std::vector<HistorySuggestio
         Interner keywords(db_, "SELECT id FROM keyword WHERE scope = ?1 AND text = ?2",
             "INSERT INTO keyword (scope, text) VALUES (?1, ?2)", scope, 0);
         QHash<QString, qint64> keywordIds; // a run has far fewer keywords than suggestions
-        for (size_t i = 0; i < rows.size(); ++i) {
+        for (const size_t i : InTextOrder(distinct)) {
             rows[i].suggestion = texts.id(distinct[i]->text);
             const QString& keyword = distinct[i]->keyword;
             auto known = keywordIds.constFind(keyword);
