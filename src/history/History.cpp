@@ -41,13 +41,17 @@ void History::connect()
         if (!db_.readOnly())
             db_.execute("PRAGMA journal_mode = WAL");
         db_.execute("PRAGMA synchronous = NORMAL");
-        // A year of nightly runs has an index of texts of some 15 MB; SQLite's 2 MB of
+        // A year of nightly runs has an index of texts of some 10 MB; SQLite's 2 MB of
         // pages would read most of it from the file again for every run.
         db_.execute("PRAGMA cache_size = -32768");
         if (history::MigrateSchema(db_, steps) == history::SchemaCheck::TooNew)
             throw history::TooNewError(file_, history::SchemaVersion(db_), known);
         // Reads the schema and the first table page: a file whose header is intact but
-        // whose pages are not fails here rather than at the first use.
+        // whose pages are not fails here rather than at the first use. No check of
+        // every page (PRAGMA quick_check): on a year of nightly runs (90 MB) it takes
+        // 0.4 to 0.7 s, at every start of the window and every run of tarnel-cli.
+        // SQLite reports a damaged page with SQLITE_CORRUPT when a call reads it, and
+        // guarded() sets the file aside then, as opening does.
         sqlite::Statement probe(db_, "SELECT id FROM scope LIMIT 1");
         probe.step();
     } catch (...) {

@@ -67,7 +67,8 @@ TEST(HistoryDamage, ADamagedFileIsSetAsideAndANewHistoryBegun)
         std::function<void(TestFolder&)> damage;
         bool companions; // -wal and -shm beside it
     } cases[] = {
-        { "random bytes", [](TestFolder& f) { f.write(u"tarnel.sqlite"_s, RandomBytes(64 * 1024)); }, true },
+        { "random bytes", [](TestFolder& f) { f.write(u"tarnel.sqlite"_s, RandomBytes(qsizetype { 64 } * 1024)); },
+            true },
         { "a text file", [](TestFolder& f) { f.write(u"tarnel.sqlite"_s, "Das ist kein Verlauf.\n"); }, false },
         { "a truncated history",
             [](TestFolder& f) {

@@ -171,7 +171,7 @@ TEST(HistoryProcesses, AWriterKilledMidRunLeavesTheEarlierRunsIntact)
         _exit(0);
     }
     const auto start = Clock::now();
-    while (FileSize(file + u"-wal"_s) < 4 * 1024 * 1024 && SecondsSince(start) < 120)
+    while (FileSize(file + u"-wal"_s) < qint64 { 4 } * 1024 * 1024 && SecondsSince(start) < 120)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     kill(pid, SIGKILL);
     int status = 0;
