@@ -141,6 +141,44 @@ TEST(HistoryProcesses, ARecordWaitsForAShortWriteOfTheOther)
     EXPECT_EQ(QueryValue(file, "SELECT count(*) FROM scope WHERE project = 'andere'"), u"1"_s);
 }
 
+TEST(HistoryProcesses, ProgramsStartingANewHistoryAtOnceMakeOne)
+{
+    TestFolder folder;
+    const QString file = folder.file(u"tarnel.sqlite"_s);
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < 4; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(go[1]);
+            char c;
+            (void)!read(go[0], &c, 1); // all start when the parent closes its end
+            try {
+                History history = History::open(file).history;
+                history.record(SampleRun(u"p"_s, u"google"_s, Day(1 + i)), ManySuggestions(100, i * 10));
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (const pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(IntegrityCheck(file), u"ok"_s);
+    History history = OpenHistory(file);
+    const std::vector<HistoryRun> runs = history.runs(u"p"_s);
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[0].fresh, 100);
+    EXPECT_EQ(runs[3].fresh, 10);
+}
+
 qint64 FileSize(const QString& file)
 {
     return QFileInfo(file).size(); // 0 when missing

@@ -36,8 +36,7 @@ TEST(HistorySchema, ANewFileGetsTheSchemaInWalMode)
         History history = OpenHistory(file);
         EXPECT_EQ(QueryValue(file, "PRAGMA journal_mode"), u"wal"_s);
     }
-    EXPECT_EQ(QueryValue(file, "PRAGMA user_version"), QString::number(history::SchemaSteps().size()));
-    EXPECT_EQ(history::SchemaSteps().size(), 1u);
+    EXPECT_EQ(QueryValue(file, "PRAGMA user_version"), u"1"_s);
     EXPECT_EQ(IntegrityCheck(file), u"ok"_s);
 }
 
@@ -58,12 +57,7 @@ TEST(HistorySchema, AnOlderFileGetsOnlyTheMissingStepsAndKeepsItsRuns)
 {
     TestFolder folder;
     const QString file = folder.file(u"tarnel.sqlite"_s);
-    QStringList before;
-    {
-        History history = OpenHistory(file);
-        history.record(SampleRun(u"p"_s, u"google"_s, Day(1)), ManySuggestions(20));
-        before = Describe(history, u"p"_s);
-    }
+    OpenHistory(file).record(SampleRun(u"p"_s, u"google"_s, Day(1)), ManySuggestions(20));
     sqlite::Database db = sqlite::Database::open(file);
     const std::vector<history::SchemaStep> steps = StepsWithNotes();
     // Step 1 again would fail: its tables exist.
@@ -79,7 +73,7 @@ TEST(HistorySchema, AnOlderFileGetsOnlyTheMissingStepsAndKeepsItsRuns)
     EXPECT_EQ(history::MigrateSchema(again, history::SchemaSteps()), history::SchemaCheck::TooNew);
     again.close();
     EXPECT_EQ(QueryValue(file, "SELECT count(*) FROM seen"), u"20"_s);
-    EXPECT_EQ(before.size(), 2 + 20 + 20);
+    EXPECT_EQ(QueryValue(file, "SELECT count(*) FROM run"), u"1"_s);
 }
 
 TEST(HistorySchema, AFileOfALaterVersionIsRefusedAndLeftAlone)
