@@ -20,40 +20,36 @@ struct SeenRow {
     int hits = 0;
 };
 
-// The suggestions with each text once: the first keyword, the best position, the hits
-// added up.
-std::vector<const HistorySuggestion*> Distinct(
-    const std::vector<HistorySuggestion>& suggestions, std::vector<SeenRow>& rows)
+// A suggestion of the run, its text once and in UTF-8, as SQLite keeps and compares it.
+struct RunRow {
+    QByteArray text;
+    const HistorySuggestion* first = nullptr; // the first with this text: its keyword counts
+    SeenRow seen;
+};
+
+// The suggestions with each text once (the first keyword, the best position, the hits
+// added up), in the order of the texts' bytes. That is the order of the index on
+// (scope, text): looked up in it, neighbours share the index's pages, which a year of
+// runs makes far larger than SQLite's page cache.
+std::vector<RunRow> DistinctRows(const std::vector<HistorySuggestion>& suggestions)
 {
-    std::vector<const HistorySuggestion*> distinct;
+    std::vector<RunRow> rows;
+    rows.reserve(suggestions.size());
     QHash<QString, size_t> place;
     place.reserve(static_cast<qsizetype>(suggestions.size()));
     for (const HistorySuggestion& s : suggestions) {
         const auto known = place.constFind(s.text);
         if (known == place.cend()) {
-            place.insert(s.text, distinct.size());
-            distinct.push_back(&s);
-            rows.push_back(SeenRow { 0, 0, s.position, s.hits });
+            place.insert(s.text, rows.size());
+            rows.push_back(RunRow { s.text.toUtf8(), &s, SeenRow { 0, 0, s.position, s.hits } });
         } else {
-            SeenRow& row = rows[*known];
-            row.position = std::min(row.position, s.position);
-            row.hits += s.hits;
+            SeenRow& seen = rows[*known].seen;
+            seen.position = std::min(seen.position, s.position);
+            seen.hits += s.hits;
         }
     }
-    return distinct;
-}
-
-// The places of the suggestions in the order of their texts. Looked up in this order,
-// neighbouring texts share the pages of the index on (scope, text), which a year of
-// runs makes far larger than SQLite's page cache.
-std::vector<size_t> InTextOrder(const std::vector<const HistorySuggestion*>& suggestions)
-{
-    std::vector<size_t> order(suggestions.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(
-        order.begin(), order.end(), [&](size_t a, size_t b) { return suggestions[a]->text < suggestions[b]->text; });
-    return order;
+    std::sort(rows.begin(), rows.end(), [](const RunRow& a, const RunRow& b) { return a.text < b.text; });
+    return rows;
 }
 
 // Gives each text of the scope its id in `table` (suggestion or keyword), adding those
@@ -71,15 +67,15 @@ public:
             insert_.bind(3, run);
     }
 
-    qint64 id(const QString& text)
+    qint64 id(const QByteArray& utf8)
     {
-        find_.bind(2, text);
+        find_.bindUtf8(2, utf8);
         const bool known = find_.step();
         const qint64 found = known ? find_.int64(0) : 0;
         find_.reset();
         if (known)
             return found;
-        insert_.bind(2, text).run();
+        insert_.bindUtf8(2, utf8).run();
         insert_.reset();
         return db_.lastInsertId();
     }
@@ -128,8 +124,7 @@ qint64 History::record(const HistoryRun& run, const std::vector<HistorySuggestio
 {
     if (!run.started.isValid())
         throw std::invalid_argument("History::record: the run has no start time");
-    std::vector<SeenRow> rows;
-    const std::vector<const HistorySuggestion*> distinct = Distinct(suggestions, rows);
+    std::vector<RunRow> rows = DistinctRows(suggestions);
 
     qint64 id = 0;
     guarded(Operation::Record, [&] {
@@ -144,23 +139,26 @@ qint64 History::record(const HistoryRun& run, const std::vector<HistorySuggestio
         Interner keywords(db_, "SELECT id FROM keyword WHERE scope = ?1 AND text = ?2",
             "INSERT INTO keyword (scope, text) VALUES (?1, ?2)", scope, 0);
         QHash<QString, qint64> keywordIds; // a run has far fewer keywords than suggestions
-        for (const size_t i : InTextOrder(distinct)) {
-            rows[i].suggestion = texts.id(distinct[i]->text);
-            const QString& keyword = distinct[i]->keyword;
+        std::vector<SeenRow> seen;
+        seen.reserve(rows.size());
+        for (RunRow& row : rows) {
+            row.seen.suggestion = texts.id(row.text);
+            const QString& keyword = row.first->keyword;
             auto known = keywordIds.constFind(keyword);
             if (known == keywordIds.cend())
-                known = keywordIds.insert(keyword, keywords.id(keyword));
-            rows[i].keyword = *known;
+                known = keywordIds.insert(keyword, keywords.id(keyword.toUtf8()));
+            row.seen.keyword = *known;
+            seen.push_back(row.seen);
         }
 
         // In key order the rows are appended to the table's last pages, which then
         // stay full; in the list's order they would split pages all over the run.
         std::sort(
-            rows.begin(), rows.end(), [](const SeenRow& a, const SeenRow& b) { return a.suggestion < b.suggestion; });
+            seen.begin(), seen.end(), [](const SeenRow& a, const SeenRow& b) { return a.suggestion < b.suggestion; });
         sqlite::Statement insert(
             db_, "INSERT INTO seen (run, suggestion, keyword, position, hits) VALUES (?1, ?2, ?3, ?4, ?5)");
         insert.bind(1, id);
-        for (const SeenRow& row : rows) {
+        for (const SeenRow& row : seen) {
             insert.bind(2, row.suggestion).bind(3, row.keyword).bind(4, row.position).bind(5, row.hits).run();
             insert.reset();
         }

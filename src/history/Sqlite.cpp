@@ -92,8 +92,12 @@ Statement& Statement::bind(int place, qint64 value)
 
 Statement& Statement::bind(int place, const QString& value)
 {
+    return bindUtf8(place, value.toUtf8());
+}
+
+Statement& Statement::bindUtf8(int place, const QByteArray& utf8)
+{
     // Copied by SQLite: the value may be a temporary that is gone before step().
-    const QByteArray utf8 = value.toUtf8();
     const int rc = sqlite3_bind_text(handle_, place, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK)
         db_.fail(rc);

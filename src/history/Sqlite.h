@@ -85,6 +85,8 @@ public:
     Statement& bind(int place, int value) { return bind(place, static_cast<qint64>(value)); }
     Statement& bind(int place, bool value) { return bind(place, static_cast<qint64>(value ? 1 : 0)); }
     Statement& bind(int place, const QString& value);
+    // A text already in UTF-8, as SQLite keeps it.
+    Statement& bindUtf8(int place, const QByteArray& utf8);
     Statement& bindNull(int place);
 
     // Runs to the next row: true while there is one, false when done.
