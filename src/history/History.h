@@ -64,6 +64,7 @@ struct OpenedHistory;
 // a time.
 class History {
 public:
+    // How long a write waits for the other program's write before giving up.
     static constexpr int DefaultBusyTimeoutMs = 5000;
 
     // Opens the file, creating it (and its schema) when missing. A damaged file is
@@ -79,7 +80,10 @@ public:
     // Writes the run and its suggestions in one transaction and returns the run's id.
     // A suggestion text given twice counts once: the first keyword, the best position,
     // the hits added up. Busy: the other program held the file for the whole busy
-    // timeout ("Der Verlauf ist gerade belegt; dieser Lauf wurde nicht eingetragen.").
+    // timeout ("Der Verlauf ist gerade belegt; dieser Lauf wurde nicht eingetragen.");
+    // Unwritable: "Der Verlauf kann nicht geschrieben werden: <Grund>. Dieser Lauf
+    // wurde nicht eingetragen." Nothing of the run is kept after a failure. A run
+    // without a start time is the caller's mistake (std::invalid_argument).
     qint64 record(const HistoryRun& run, const std::vector<HistorySuggestion>& suggestions);
 
     // The project's runs of every source, oldest first (by start, then as recorded),
