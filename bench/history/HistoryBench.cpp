@@ -10,9 +10,11 @@
 //
 //   bench_history [benchmark flags]
 //   bench_history --write-csv=FILE   the next night's 10,000 rows, as compare.py imports them
+//   bench_history --record-night-into=FILE NIGHT   open, record night NIGHT, close; prints ms
 #include "history/History.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -243,22 +245,6 @@ void BM_RecordNextNightIntoYear(benchmark::State& state)
 }
 BENCHMARK(BM_RecordNextNightIntoYear)->Unit(benchmark::kMillisecond);
 
-// tarnel-cli's case: opening the year, recording the next night and closing, with
-// SQLite's page cache empty at the start (the operating system's stays warm).
-void BM_OpenRecordCloseIntoYear(benchmark::State& state)
-{
-    const QString file = Year().file();
-    for (auto _ : state) {
-        state.PauseTiming();
-        const int night = NightsAfterTheYear().night();
-        const std::vector<HistorySuggestion> suggestions = SuggestionsOf(NightsAfterTheYear().next());
-        state.ResumeTiming();
-        History history = History::open(file).history;
-        benchmark::DoNotOptimize(history.record(NightRun(night), suggestions));
-    }
-}
-BENCHMARK(BM_OpenRecordCloseIntoYear)->Unit(benchmark::kMillisecond);
-
 // The newest run of the year's copy (one is recorded when there is none yet).
 qint64 NewestRun()
 {
@@ -347,6 +333,24 @@ void BM_QuickCheckOfTheYear(benchmark::State& state)
 }
 BENCHMARK(BM_QuickCheckOfTheYear)->Unit(benchmark::kMillisecond);
 
+// tarnel-cli's case, in a process of its own as from cron: opening the history,
+// recording night `night` and closing; prints the milliseconds that took.
+int RecordNightInto(const char* file, int night)
+{
+    NightMaker nights;
+    while (nights.night() < night)
+        nights.next();
+    const std::vector<HistorySuggestion> suggestions = SuggestionsOf(nights.next());
+    QElapsedTimer timer;
+    timer.start();
+    {
+        History history = History::open(QString::fromLocal8Bit(file)).history;
+        history.record(NightRun(night), suggestions);
+    }
+    std::printf("%.2f\n", static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    return 0;
+}
+
 // The next night's rows as CSV (text, keyword, position, hits) for the sqlite3 tool.
 int WriteCsv(const char* path)
 {
@@ -368,6 +372,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--write-csv=", 12) == 0)
             return WriteCsv(argv[i] + 12);
+        if (std::strncmp(argv[i], "--record-night-into=", 20) == 0 && i + 1 < argc)
+            return RecordNightInto(argv[i] + 20, std::atoi(argv[i + 1]));
         if (std::strcmp(argv[i], "--year-file") == 0) {
             std::printf("%s\n", qPrintable(YearFile()));
             return 0;

@@ -31,7 +31,6 @@ CHECKED = {
     "BM_FirstSeenOfNewRun": "Erstmals gesehen/neu für einen Lauf",
 }
 INFO = {
-    "BM_OpenRecordCloseIntoYear": "Öffnen, eintragen, schließen (tarnel-cli)",
     "BM_FirstSeenOfLoadedList": "Erstmals gesehen für eine geladene Liste",
     "BM_RunsOfTheYear": "Liste der 366+ Läufe mit neu/gefunden",
     "BM_NewAndGoneSinceTheNightBefore": "Neu und weggefallen seit der Vornacht",
@@ -73,6 +72,21 @@ def sqlite3_ms(tool, csv_path, repetitions, with_import):
     return statistics.median(times)
 
 
+def cli_ms(bench, year, repetitions, env):
+    """tarnel-cli's case: a process per night that opens a copy of the year, records the
+    next night and closes; the time of those three steps as the process measures it."""
+    times = []
+    with tempfile.TemporaryDirectory() as folder:
+        copy = os.path.join(folder, "tarnel.sqlite")
+        shutil.copyfile(year, copy)
+        for i in range(repetitions + 1):
+            out = subprocess.run([bench, f"--record-night-into={copy}", str(365 + i)], check=True,
+                                 capture_output=True, text=True, env=env).stdout
+            if i:  # the first one warms the operating system's cache of the copy
+                times.append(float(out))
+    return statistics.median(times)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("bench", nargs="?", default=os.path.join(root, "build", "bench", "bench", "bench_history"))
@@ -94,6 +108,7 @@ def main():
         ours = medians_of(args.bench, args.repetitions, env)
         whole = sqlite3_ms(tool, csv_path, args.repetitions, True)
         start_only = sqlite3_ms(tool, csv_path, args.repetitions, False)
+        cli = cli_ms(args.bench, year, args.repetitions, env)
     imported = max(whole - start_only, 0.01)
 
     print(f"Mediane aus {args.repetitions} Wiederholungen, 10.000 Vorschläge je Lauf")
@@ -107,6 +122,7 @@ def main():
         failed |= not ok
         ratio = f"  ({ms / imported:4.1f} x Import allein, {ms / whole:4.2f} x ganzer Aufruf)" if "Record" in name else ""
         print(f"{label:52s} {ms:8.1f} ms{ratio}  Grenze {LIMIT_MS:.0f} ms: {'ok' if ok else 'ZU LANGSAM'}")
+    print(f"{'Öffnen, eintragen, schließen im eigenen Prozess (Info)':52s} {cli:8.1f} ms  (tarnel-cli aus cron)")
     for name, label in INFO.items():
         print(f"{label + ' (Info)':52s} {ours[name]:8.1f} ms")
     mb = os.path.getsize(year) / 1e6
