@@ -8,7 +8,9 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev qt6-translations-l10n
   libcurl4-openssl-dev libxml2-dev libxml2-utils libxlsxwriter-dev libzip-dev qt6-svg-dev libpng-dev
-  libicu-dev
+  libicu-dev libsqlite3-dev
+  # sqlite3, the outside reference of bench/history/compare.py
+  sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   # rsvg-convert, the outside reference of bench/overview/compare_rsvg.py
   librsvg2-bin

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "history/HistoryError.h"
+#include "history/Sqlite.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace tarnel {
+
+namespace history {
+enum class Operation;
+}
+
+// One harvest run as the history keeps it.
+struct HistoryRun {
+    qint64 id = 0; // given by History::record; 0 before
+    QString project; // the project's name
+    QString source; // the suggestion service: "google", "bing", ...
+    QString hl; // the language sent with the requests; empty when none was set
+    QString gl; // the country sent with the requests; empty when none was set
+    QString mkt; // the market sent with the requests; empty when none was set
+    QString expansion; // the name of the keyword expansion used; empty when none
+    int parallel = 1; // how many requests ran at once
+    QDateTime started; // when the run began (UTC; must be valid)
+    QDateTime ended; // when it ended (UTC; invalid when unknown)
+    int keywords = 0; // keyword lines asked for
+    int requests = 0; // requests sent
+    int failedRequests = 0; // of them, how many brought no answer
+    bool cancelled = false; // the user stopped the run
+    bool cutShort = false; // the program stopped it early (no network, ...)
+    int found = 0; // filled by History::runs: the run's distinct suggestions
+    int fresh = 0; // filled by History::runs: of them, how many no earlier run of the
+                   // same project and source had
+};
+
+// One suggestion of a run.
+struct HistorySuggestion {
+    QString text; // the suggestion
+    QString keyword; // the keyword line whose answer brought it first
+    int position = 0; // its best place in an answer, 1 = first
+    int hits = 0; // in how many answers it stood
+};
+
+// Since when the history knows a suggestion.
+struct FirstSeen {
+    QDateTime date; // the start (UTC) of the first run of the same project and source that had it
+    qint64 run = 0; // that run
+    bool fresh = false; // that run is the one asked about: the suggestion is new in it
+};
+
+struct OpenedHistory;
+
+// The history of harvest runs in one SQLite file (tarnel.sqlite in the data folder).
+// The window and tarnel-cli (say, from cron) may use the same file at once: each run
+// is written in one transaction, and a writer waits up to the busy timeout for the
+// other. "Earlier" and "first" mean by start time (ties: the run recorded first).
+// Every failure is a HistoryError; after one the history stays usable. One thread at
+// a time.
+class History {
+public:
+    // How long a write waits for the other program's write before giving up.
+    static constexpr int DefaultBusyTimeoutMs = 5000;
+
+    // Opens the file, creating it (and its schema) when missing. A damaged file is
+    // moved aside as "<file>.defekt-YYYYMMDD-HHMMSS" (with its -wal and -shm files)
+    // and a new one begun; the notice tells the user. Throws HistoryError when the
+    // file cannot be used (TooNew, Unwritable, Busy, ...). A file that cannot be
+    // written but read opens for reading; record() then reports Unwritable.
+    static OpenedHistory open(const QString& file, int busyTimeoutMs = DefaultBusyTimeoutMs);
+
+    History(History&&) noexcept = default;
+    History& operator=(History&&) noexcept = default;
+
+    // Writes the run and its suggestions in one transaction and returns the run's id.
+    // A suggestion text given twice counts once: the first keyword, the best position,
+    // the hits added up. Busy: the other program held the file for the whole busy
+    // timeout ("Der Verlauf ist gerade belegt; dieser Lauf wurde nicht eingetragen.");
+    // Unwritable: "Der Verlauf kann nicht geschrieben werden: <Grund>. Dieser Lauf
+    // wurde nicht eingetragen." Nothing of the run is kept after a failure. A run
+    // without a start time is the caller's mistake (std::invalid_argument).
+    qint64 record(const HistoryRun& run, const std::vector<HistorySuggestion>& suggestions);
+
+    // The project's runs of every source, oldest first (by start, then as recorded),
+    // with found and fresh filled in.
+    std::vector<HistoryRun> runs(const QString& project);
+
+    // The run's suggestions, by best position, then text (code point order). Empty for
+    // an unknown run.
+    std::vector<HistorySuggestion> suggestions(qint64 run);
+
+    // The suggestions of run B that run A lacks, in B's order: best position, then
+    // text (code point order). Runs of different sources compare by text.
+    QStringList newIn(qint64 runA, qint64 runB);
+    // The suggestions of run A that run B lacks, in A's order (as newIn).
+    QStringList goneIn(qint64 runA, qint64 runB);
+
+    // For each suggestion of the run: since when the history knows it, and whether the
+    // run itself brought it first. Empty for an unknown run.
+    QHash<QString, FirstSeen> firstSeen(qint64 run);
+    // The same for texts of a project and source without a run (a loaded list): fresh
+    // means first seen in the latest run of that project and source. Texts the history
+    // does not know are left out.
+    QHash<QString, FirstSeen> firstSeen(const QString& project, const QString& source, const QStringList& texts);
+
+    // Removes the project's runs of every source, and the texts and keywords that only
+    // they used (all of them: texts are kept per project and source).
+    void deleteProject(const QString& project);
+
+    // The file this history keeps.
+    const QString& file() const { return file_; }
+
+private:
+    History(QString file, int busyTimeoutMs)
+        : file_(std::move(file))
+        , busyTimeoutMs_(busyTimeoutMs)
+    { }
+    // Opens the connection, checks the version and brings the schema up to date.
+    void connect();
+    // Moves the damaged file aside and begins a new one; returns the notice.
+    QString startAfresh(history::Operation operation);
+    // Runs `work`, turning SQLite's failures into the user's HistoryError; a damaged
+    // file is moved aside on the way.
+    void guarded(history::Operation operation, const std::function<void()>& work);
+
+    QString file_;
+    int busyTimeoutMs_;
+    sqlite::Database db_;
+};
+
+// What History::open gives: the history, and a notice for the user when the file was
+// damaged and a new one begun.
+struct OpenedHistory {
+    History history;
+    QString notice; // "Der Verlauf war beschädigt und wurde als … beiseitegelegt; …", or empty
+};
+
+} // namespace tarnel
