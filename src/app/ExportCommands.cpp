@@ -1,6 +1,6 @@
-#include "app/Unit1.h"
-
 #include "app/FolderLayout.h"
+#include "app/Unit1.h"
+#include "export/CommaText.h"
 #include "export/GridExport.h"
 #include "export/XlsxWriter.h"
 #include "lists/ListFile.h"
@@ -34,6 +34,17 @@ QString TForm1::AskExportFile(SaveDialogModel& dialog, const QString& proposed, 
     if (!host_.saveDialog.execute(dialog) || !MayReplace(dialog.fileName))
         return QString();
     return dialog.fileName;
+}
+
+void TForm1::ExportCsvRows(const QString& file, const QList<QStringList>& rows)
+{
+    // UTF-8 with its mark, so that spreadsheets read umlauts and every other character
+    // right; the same quoting and formula guard as the grid's CSV.
+    PlainList lines;
+    for (const QStringList& row : rows)
+        lines.Add(CommaText(row));
+    lines.SaveToFile(file, ListFileEncoding::Utf8);
+    ShowDone(QStringLiteral("Exportiert"), file, lines.Count());
 }
 
 void TForm1::Speichernunter1Click()

@@ -1,11 +1,8 @@
-#include "app/Unit1.h"
-
 #include "app/FolderLayout.h"
-#include "export/CommaText.h"
-#include "export/XlsxWriter.h"
+#include "app/Unit1.h"
 #include "expansion/KeywordExpansion.h"
+#include "export/XlsxWriter.h"
 #include "lists/TextBoxList.h"
-#include "lists/PlainList.h"
 #include "platform/AppError.h"
 
 namespace tarnel {
@@ -64,14 +61,7 @@ void TForm1::OverviewCSV1Click()
     const QString file = AskOverviewFile(QStringLiteral(".csv"), QStringLiteral("CSV-Datei (*.csv)"));
     if (file.isEmpty())
         return;
-    // UTF-8 with its mark, so that spreadsheets read umlauts and every other character
-    // right; the same quoting and formula guard as the grid's CSV.
-    PlainList lines;
-    lines.Add(CommaText({GroupHeader, SuggestionHeader}));
-    for (const QStringList& row : OverviewRows(Overview1.overview()))
-        lines.Add(CommaText(row));
-    lines.SaveToFile(file, ListFileEncoding::Utf8);
-    ShowDone(QStringLiteral("Exportiert"), file, lines.Count());
+    ExportCsvRows(file, QList<QStringList> { { GroupHeader, SuggestionHeader } } + OverviewRows(Overview1.overview()));
 }
 
 void TForm1::OverviewXLSX1Click()

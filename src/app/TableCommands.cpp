@@ -1,8 +1,6 @@
 #include "app/FolderLayout.h"
 #include "app/Unit1.h"
-#include "export/CommaText.h"
 #include "export/XlsxWriter.h"
-#include "lists/PlainList.h"
 #include "lists/TextBoxList.h"
 
 namespace tarnel {
@@ -25,12 +23,7 @@ void TForm1::TabelleCSV1Click()
     const QString file = AskTableFile(QStringLiteral(".csv"), QStringLiteral("CSV-Datei (*.csv)"));
     if (file.isEmpty())
         return;
-    // As the overview's CSV: UTF-8 with its mark, the grid's quoting and formula guard.
-    PlainList lines;
-    for (const QStringList& row : Tabelle1.table().cells())
-        lines.Add(CommaText(row));
-    lines.SaveToFile(file, ListFileEncoding::Utf8);
-    ShowDone(QStringLiteral("Exportiert"), file, lines.Count());
+    ExportCsvRows(file, Tabelle1.table().cells());
 }
 
 void TForm1::TabelleXLSX1Click()

@@ -255,6 +255,9 @@ private:
     // proposing `proposed` in the projects folder, and whether an existing file may be
     // replaced; empty when the user cancelled or refused.
     QString AskExportFile(SaveDialogModel& dialog, const QString& proposed, const QString& fileType);
+    // Writes the rows (the header first) as a CSV file for spreadsheets and tells the
+    // status bar: the overview's and the table's CSV exports.
+    void ExportCsvRows(const QString& file, const QList<QStringList>& rows);
     // Asks where a table export goes, proposing projekte/tabelle_<project><extension>;
     // empty when the user cancelled.
     QString AskTableFile(const QString& extension, const QString& fileType);
