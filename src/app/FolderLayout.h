@@ -21,6 +21,8 @@ inline const QString PrepositionFile = QStringLiteral("praepositionen.txt");
 inline const QString ComparisonFile = QStringLiteral("vergleiche.txt");
 // The user's choices of "Einstellungen", beside the projects folder.
 inline const QString SettingsFile = QStringLiteral("tarnel.ini");
+// The history of every harvest run of the window and tarnel-cli, beside the settings.
+inline const QString HistoryFile = QStringLiteral("tarnel.sqlite");
 inline const QString TemporaryFeedFile = QStringLiteral("temp.adpheadlines.xml");
 
 // Every file the program writes for project `name` into the projects folder, relative
