@@ -13,7 +13,7 @@ void TForm1::Button5Click()
     if (gutefrage.checked())
         HarvestQuestions();
     else
-        ExpandKeywords(AppDir + layout::QuestionWordFile);
+        ExpandKeywords(QStringLiteral("fragen"), AppDir + layout::QuestionWordFile);
 }
 
 void TForm1::Button6Click()
@@ -21,22 +21,22 @@ void TForm1::Button6Click()
     if (gutefrage.checked())
         HarvestCityQuestions();
     else
-        ExpandKeywords(AppDir + layout::CityFile);
+        ExpandKeywords(QStringLiteral("staedte"), AppDir + layout::CityFile);
 }
 
 void TForm1::Alphabet1Click()
 {
-    ExpandKeywords(AlphabetWords(), WordPlace::AfterKeyword);
+    ExpandKeywords(QStringLiteral("alphabet"), AlphabetWords(), WordPlace::AfterKeyword);
 }
 
 void TForm1::Praepositionen1Click()
 {
-    ExpandKeywords(AppDir + layout::PrepositionFile, WordPlace::AfterKeyword);
+    ExpandKeywords(QStringLiteral("praepositionen"), AppDir + layout::PrepositionFile, WordPlace::AfterKeyword);
 }
 
 void TForm1::Vergleiche1Click()
 {
-    ExpandKeywords(AppDir + layout::ComparisonFile, WordPlace::AfterKeyword);
+    ExpandKeywords(QStringLiteral("vergleiche"), AppDir + layout::ComparisonFile, WordPlace::AfterKeyword);
 }
 
 namespace {
@@ -53,16 +53,33 @@ void MultiplyByWords(TForm1& form, const std::function<void(TextList&)>& fill, W
     MultiplyKeywords(form.Memo1, words, form.Memo3, place);
 }
 
+// Names the expansion for the history while the multiplied list is harvested.
+class ExpansionOfHarvest {
+public:
+    ExpansionOfHarvest(QString& kept, const QString& expansion)
+        : kept_(kept)
+    {
+        kept_ = expansion;
+    }
+    ~ExpansionOfHarvest() { kept_.clear(); }
+    ExpansionOfHarvest(const ExpansionOfHarvest&) = delete;
+    ExpansionOfHarvest& operator=(const ExpansionOfHarvest&) = delete;
+
+private:
+    QString& kept_; // the window's expansionOfHarvest()
+};
+
 } // namespace
 
-void TForm1::ExpandKeywords(const QString& wordFile, WordPlace place)
+void TForm1::ExpandKeywords(const QString& expansion, const QString& wordFile, WordPlace place)
 {
     // A missing word file ends the click here: the keywords stay and nothing is fetched.
     MultiplyByWords(*this, [&wordFile](TextList& words) { words.LoadFromFile(wordFile); }, place);
+    const ExpansionOfHarvest named(harvestExpansion_, expansion);
     Button1Click();
 }
 
-void TForm1::ExpandKeywords(const QStringList& wordList, WordPlace place)
+void TForm1::ExpandKeywords(const QString& expansion, const QStringList& wordList, WordPlace place)
 {
     MultiplyByWords(
         *this,
@@ -71,6 +88,7 @@ void TForm1::ExpandKeywords(const QStringList& wordList, WordPlace place)
                 words.Add(word);
         },
         place);
+    const ExpansionOfHarvest named(harvestExpansion_, expansion);
     Button1Click();
 }
 

@@ -26,8 +26,10 @@ QStringList ProjectFiles(const QString& name)
         files.append(name + QLatin1StringView(extension));
     for (const char* extension : {".png", ".svg", ".csv", ".xlsx"})
         files.append(OverviewPrefix + name + QLatin1StringView(extension));
-    for (const char* extension : { ".csv", ".xlsx" })
+    for (const char* extension : { ".csv", ".xlsx" }) {
         files.append(TablePrefix + name + QLatin1StringView(extension));
+        files.append(HistoryExportPrefix + name + QLatin1StringView(extension));
+    }
     return files;
 }
 

@@ -15,6 +15,7 @@ inline const QString BingSuggestionPrefix = QStringLiteral("vorschlaege_bing_");
 inline const QString SuggestionWorkbookPrefix = QStringLiteral("vorschlaege_");
 inline const QString OverviewPrefix = QStringLiteral("uebersicht_");
 inline const QString TablePrefix = QStringLiteral("tabelle_"); // the table's exports
+inline const QString HistoryExportPrefix = QStringLiteral("verlauf_"); // the comparison of two runs
 inline const QString QuestionWordFile = QStringLiteral("fragen.txt");
 inline const QString CityFile = QStringLiteral("staedte.txt");
 inline const QString PrepositionFile = QStringLiteral("praepositionen.txt");

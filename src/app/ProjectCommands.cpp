@@ -33,6 +33,12 @@ void CheckProjectName(const QString& name)
         throw AppError(QStringLiteral("Ungültiger Projektname: ") + name);
 }
 
+// "1 Datei", "3 Dateien".
+QString Counted(qsizetype count, QStringView one, QStringView many)
+{
+    return QString::number(count) + u' ' + (count == 1 ? one : many);
+}
+
 } // namespace
 
 // "Speichern": records the project name and writes the keyword list under it. The name
@@ -90,7 +96,8 @@ void TForm1::Button4Click()
 }
 
 // "Projekt löschen …": after a question, deletes the project's files in the projects
-// folder and its line of the project list. The lists in the window stay as they are.
+// folder and its line of the project list; after a second one, its runs in the history.
+// The lists in the window stay as they are.
 void TForm1::ProjektLoeschen1Click()
 {
     const QString name = Projekte.editText();
@@ -101,11 +108,13 @@ void TForm1::ProjektLoeschen1Click()
             existing.append(ProjectsDir() + file);
     }
     const bool listed = Projekte.items().contains(name);
-    if (existing.isEmpty() && !listed) {
+    const qsizetype runs = RunsInHistory(name);
+    if (existing.isEmpty() && !listed && runs == 0) {
         StatusBar1.setText(QStringLiteral("Nicht gefunden: ") + ShownPath(KeywordFile(*this), AppDir));
         return;
     }
-    if (Ask(QStringLiteral("Projekt ") + name + QStringLiteral(" mit seinen Dateien löschen?")) != Answer::Yes)
+    const bool files = !existing.isEmpty() || listed;
+    if (files && Ask(QStringLiteral("Projekt ") + name + QStringLiteral(" mit seinen Dateien löschen?")) != Answer::Yes)
         return;
 
     if (listed) {
@@ -119,9 +128,38 @@ void TForm1::ProjektLoeschen1Click()
     for (const QString& file : existing)
         RemoveFile(file);
     projectsOfThisRun_.remove(name);
-    const QString files = existing.size() == 1 ? QStringLiteral("1 Datei")
-                                               : QString::number(existing.size()) + QStringLiteral(" Dateien");
-    StatusBar1.setText(QStringLiteral("Gelöscht: Projekt ") + name + QStringLiteral(" (") + files + u')');
+    QString done;
+    if (files)
+        done = QStringLiteral("Gelöscht: Projekt ") + name + QStringLiteral(" (")
+            + Counted(existing.size(), u"Datei", u"Dateien") + u')';
+
+    // The history is the record of every harvest: it goes only when the user says so.
+    if (runs > 0
+        && Ask(QStringLiteral("Auch den Verlauf des Projekts ") + name + QStringLiteral(" löschen (")
+               + Counted(runs, u"Lauf", u"Läufe") + QStringLiteral(")?"))
+            == Answer::Yes) {
+        OpenedHistory().deleteProject(name);
+        if (files)
+            done += QStringLiteral(", Verlauf gelöscht");
+        else
+            done = QStringLiteral("Gelöscht: Verlauf des Projekts ") + name + QStringLiteral(" (")
+                + Counted(runs, u"Lauf", u"Läufe") + u')';
+    }
+    if (!done.isEmpty())
+        StatusBar1.setText(done);
+}
+
+qsizetype TForm1::RunsInHistory(const QString& project)
+{
+    // Without a history file there is nothing to ask about, and none is made for it.
+    if (!history_ && !QFileInfo::exists(AppDir + layout::HistoryFile))
+        return 0;
+    // A history that cannot be read is left as it is; the project's files still go.
+    try {
+        return static_cast<qsizetype>(OpenedHistory().runs(project).size());
+    } catch (const HistoryError&) {
+        return 0;
+    }
 }
 
 } // namespace tarnel

@@ -1,12 +1,12 @@
-#include "app/Unit1.h"
-
 #include "app/ErrorBoxText.h"
 #include "app/FolderLayout.h"
+#include "app/Unit1.h"
 #include "lists/TextBoxList.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
 #include "suggest/SuggestionHarvest.h"
 
+#include <algorithm>
 
 namespace tarnel {
 
@@ -37,12 +37,43 @@ HarvestFacts Facts(const TextBoxList& found, const TextBoxList& keywords, const 
     return facts;
 }
 
-// One source harvest with its caption and its file in the projects folder. Returns what
-// the user is told about failed requests or a cancel, empty when there is nothing to tell.
-QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString& sourceName, const QString& filePrefix)
+// What the history keeps of a harvest's settings and counts (its suggestions come from
+// the kept facts).
+HistoryRun RunOf(const TForm1& form, const QString& sourceId, const QDateTime& started, const FailureTally& requests,
+    qsizetype keywords, const CancelWatch& progress)
+{
+    const UserSettings& user = form.userSettings();
+    HistoryRun run;
+    run.project = form.Projekte.editText();
+    run.source = sourceId;
+    // What the requests carried: Google's language and country, Bing's market.
+    if (sourceId == u"bing") {
+        run.mkt = user.bingMarket;
+    } else {
+        run.hl = user.googleLanguage;
+        run.gl = user.googleCountry;
+    }
+    run.expansion = form.expansionOfHarvest();
+    run.parallel = user.parallelRequests;
+    run.started = started;
+    run.ended = form.now();
+    run.keywords = static_cast<int>(keywords);
+    run.requests = static_cast<int>(requests.requests());
+    run.failedRequests = static_cast<int>(requests.failures());
+    run.cancelled = progress.cancelled();
+    run.cutShort = !requests.unreachableHost().isEmpty();
+    return run;
+}
+
+// One source harvest with its caption, its name in the history and its file in the
+// projects folder. Returns what the user is told about failed requests, a cancel or a
+// history that could not be written, empty when there is nothing to tell.
+QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString& sourceName, const QString& sourceId,
+    const QString& filePrefix)
 {
     TextBoxList keywords = Lines(form.Memo1);
     const bool noKeywords = keywords.Count() == 0;
+    const QDateTime started = form.now();
     FailureTally requests;
     CancelWatch progress(form.workProgress());
     std::vector<qsizetype> origins;
@@ -58,6 +89,16 @@ QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString&
     QString message = RequestFailureMessage(requests);
     if (requests.unreachableHost().isEmpty() && progress.cancelled())
         message = CancelledMessage(requests.requests(), keywords.Count(), message);
+    // A list without keywords asked nothing: no run to keep. Any other run is kept, a
+    // failed or cancelled one too, so that the history says how it went.
+    if (!noKeywords) {
+        const qsizetype last = std::clamp<qsizetype>(requests.requests() - 1, 0, keywords.Count() - 1);
+        const QString unrecorded
+            = form.RecordHarvest(RunOf(form, sourceId, started, requests, keywords.Count(), progress),
+                static_cast<int>(last), keywords.Line(last));
+        if (!unrecorded.isEmpty())
+            message = message.isEmpty() ? unrecorded : message + u' ' + unrecorded;
+    }
     // When no request came through, the empty list says nothing about the service: the
     // suggestions of an earlier harvest are worth more and stay, also after a cancel
     // before the first answer. Without an earlier file the empty one is written as after
@@ -89,11 +130,11 @@ void TForm1::Button1Click()
 {
     QString failures;
     if (Bing.checked())
-        failures = HarvestInto(
-            *this, BingSource(settings_.bingSuggestHost, userSettings_), Bing.caption(), layout::BingSuggestionPrefix);
+        failures = HarvestInto(*this, BingSource(settings_.bingSuggestHost, userSettings_), Bing.caption(),
+            QStringLiteral("bing"), layout::BingSuggestionPrefix);
     if (Google.checked())
         failures = HarvestInto(*this, GoogleSource(settings_.googleSuggestHost, userSettings_), Google.caption(),
-            layout::GoogleSuggestionPrefix);
+            QStringLiteral("google"), layout::GoogleSuggestionPrefix);
     PageControl1.setActivePage(TabSheet2);
     PageControl2.setActivePage(Suchvorschläge);
     if (!failures.isEmpty())

@@ -8,6 +8,7 @@
 #include "controls/WorkProgress.h"
 #include "expansion/KeywordExpansion.h"
 #include "feeds/rssreader.h"
+#include "history/History.h"
 #include "lists/TextList.h"
 #include "net/HttpClient.h"
 #include "overview/OverviewModel.h"
@@ -15,11 +16,13 @@
 #include "platform/Settings.h"
 #include "results/ResultTableModel.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tarnel {
 
@@ -34,6 +37,17 @@ struct FormHost {
     QString appDir;
     // Ends the run: the host leaves its message loop.
     std::function<void()> terminate;
+};
+
+// What "Verlauf …" shows: the chosen project's harvest runs, and what changed between
+// two of them.
+struct HistoryPanel {
+    QString project; // whose runs these are
+    std::vector<HistoryRun> runs; // oldest first, with found and new filled in
+    qint64 runA = 0; // the earlier run of the comparison; 0 before one is made
+    qint64 runB = 0; // the later run of the comparison
+    QStringList fresh; // in run B, not in run A
+    QStringList gone; // in run A, not in run B
 };
 
 // The main window: every control as a model, one handler per event. The handlers run
@@ -123,6 +137,16 @@ public:
     MenuItemModel TabelleXLSX1 { QStringLiteral("Als Excel-Datei exportieren …") };
     // Asks where an export of the table goes; its file type follows the export.
     SaveDialogModel SaveTableDialog1;
+    // Opens the chosen project's harvest runs, to see what is new and what is gone.
+    MenuItemModel Verlauf1 { QStringLiteral("Verlauf …") };
+    // The runs "Verlauf …" shows and the two it compares, filled by Verlauf1Click.
+    HistoryPanel Verlauf;
+    // Writes what is new and gone between the two compared runs as a CSV file (UTF-8).
+    MenuItemModel VerlaufCSV1 { QStringLiteral("Als CSV exportieren …") };
+    // Writes the same as an Excel workbook.
+    MenuItemModel VerlaufXLSX1 { QStringLiteral("Als Excel-Datei exportieren …") };
+    // Asks where an export of the comparison goes; its file type follows the export.
+    SaveDialogModel SaveHistoryDialog1;
     MenuItemModel Erweitern1{QStringLiteral("Erweitern")}; // the menu of the expansions below
     // Expands every keyword by each letter and digit, then harvests.
     MenuItemModel Alphabet1{QStringLiteral("Alphabet (a–z, ä, ö, ü, 0–9)")};
@@ -178,6 +202,13 @@ public:
     void OverviewXLSX1Click();
     void TabelleCSV1Click();
     void TabelleXLSX1Click();
+    // Reads the project's runs from the history into Verlauf; the host then shows them.
+    void Verlauf1Click();
+    void VerlaufCSV1Click();
+    void VerlaufXLSX1Click();
+    // Compares two runs of Verlauf: what run B brought that run A lacked, and what
+    // run A had that run B lacks. An AppError for a run that is not listed.
+    void CompareRuns(qint64 runA, qint64 runB);
 
     // Groups the suggestion list anew into Overview1: by the words of the question-word,
     // preposition and comparison files as they are now (built-in words where the last
@@ -190,6 +221,15 @@ public:
     // Keeps what a harvest learnt of the suggestions now in the list, for the table;
     // replaces what an earlier harvest left.
     void KeepHarvestFacts(HarvestFacts facts) { harvestFacts_ = std::move(facts); }
+    // Writes the run of the harvest that just ended, with the suggestions of the kept
+    // facts, into the history; marks the facts with their first sighting and tells the
+    // status bar "312 gefunden, 27 neu seit 12.12.2026". `lastKeyword` is shown should
+    // the history make the user wait. Returns why the run could not be recorded (the
+    // history's German message), empty when it was.
+    QString RecordHarvest(HistoryRun run, int lastIndex, const QString& lastKeyword);
+    // The expansion of the harvest that runs now ("fragen", "alphabet", ...), empty for
+    // the plain keyword list.
+    const QString& expansionOfHarvest() const { return harvestExpansion_; }
 
     // Helpers of the window.
     void KillDuplicates(TextList& s);
@@ -205,6 +245,10 @@ public:
     // picture exports end with an error.
     void setPictureWriter(const OverviewPictureWriter& writer) { pictureWriter_ = &writer; }
     WorkProgress& workProgress() { return *progress_; }
+    // Where the time of a harvest run comes from; the host may fix it (the driver's
+    // tests do). The default is the system clock, in UTC.
+    void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+    QDateTime now() const { return clock_(); }
 
     const Settings& settings() const { return settings_; }
     // The user's choices of "Einstellungen", as read at start or last stored.
@@ -233,8 +277,9 @@ private:
     // The two jobs of "Fragen" and "Städte": multiplying the keyword list with a word
     // file (Google or Bing checked) or harvesting questions (question site checked).
     // The expansions of "Erweitern" do the same with the word after the keyword.
-    void ExpandKeywords(const QString& wordFile, WordPlace place = WordPlace::BeforeKeyword);
-    void ExpandKeywords(const QStringList& words, WordPlace place);
+    // `expansion` names it in the history ("fragen", "staedte", "alphabet", ...).
+    void ExpandKeywords(const QString& expansion, const QString& wordFile, WordPlace place = WordPlace::BeforeKeyword);
+    void ExpandKeywords(const QString& expansion, const QStringList& words, WordPlace place);
     // Enables or disables every expansion by a word list: "Fragen" and "Erweitern"'s items.
     void SetWordExpansionsEnabled(bool enabled);
     // Enables "Vorschläge" and "Erweitern"'s items again, or (question site checked)
@@ -261,6 +306,15 @@ private:
     // Asks where a table export goes, proposing projekte/tabelle_<project><extension>;
     // empty when the user cancelled.
     QString AskTableFile(const QString& extension, const QString& fileType);
+    // The history in the program folder, opened at its first use (a damaged file is
+    // moved aside then, and the user told). A HistoryError when it cannot be used; the
+    // next use tries again.
+    History& OpenedHistory();
+    // How many runs of the project the history holds; 0 without a history file.
+    qsizetype RunsInHistory(const QString& project);
+    // The rows the comparison's exports write: the header, then the new and the gone
+    // suggestions. An AppError before two runs are compared.
+    QList<QStringList> ComparisonRows() const;
 
     Settings settings_;
     UserSettings userSettings_; // the choices of "Einstellungen"
@@ -270,6 +324,9 @@ private:
     QSet<QString> projectsOfThisRun_;
     QString keywordsAsStored_; // the keyword list as last loaded or saved
     HarvestFacts harvestFacts_; // what the last harvest learnt of each suggestion it brought
+    QString harvestExpansion_; // see expansionOfHarvest
+    std::optional<History> history_; // tarnel.sqlite, once a harvest or "Verlauf …" needed it
+    std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTimeUtc(); };
     NoWorkProgress noProgress_;
     const OverviewPictureWriter* pictureWriter_ = nullptr;
     WorkProgress* progress_ = &noProgress_;

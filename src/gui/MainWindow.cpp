@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 #include "gui/ComboBoxView.h"
 #include "gui/DeferredRefresh.h"
+#include "gui/HistoryDialog.h"
 #include "gui/LazyPage.h"
 #include "gui/Named.h"
 #include "gui/OverviewPage.h"
@@ -348,6 +349,19 @@ void MainWindow::openSettings()
     form_.Run([this, &chosen] { form_.StoreUserSettings(chosen); });
 }
 
+void MainWindow::openHistory()
+{
+    bool read = false;
+    form_.Run([this, &read] {
+        form_.Verlauf1Click();
+        read = true;
+    });
+    if (!read)
+        return; // the error box said why
+    HistoryDialog dialog(form_, this);
+    dialog.exec();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     bool mayClose = false;
@@ -418,6 +432,8 @@ void MainWindow::buildMenus()
     addMenuAction(*overview, form_.OverviewXLSX1, "OverviewXLSX1", &TForm1::OverviewXLSX1Click);
     // The wheel offers the same exports on a right click.
     overviewExports_ = overview->actions();
+    QAction* history = addMenuAction(*results, form_.Verlauf1, "Verlauf1", nullptr);
+    connect(history, &QAction::triggered, this, &MainWindow::openHistory);
 
     // "Ergebnisse" has Alt+E: "Erweitern" takes Alt+W, "Einstellungen" Alt+N.
     QMenu* expand = submenu(menuBar(), form_.Erweitern1, "Erweitern1", 2);

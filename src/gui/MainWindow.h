@@ -72,6 +72,8 @@ private:
                            const QKeySequence& shortcut = {}, qsizetype letter = 0);
     // Shows "Einstellungen"; OK stores the choices through the window.
     void openSettings();
+    // "Verlauf …": reads the project's runs, then shows them in their dialog.
+    void openHistory();
     // Takes the place that storePlace kept, where a screen still shows it.
     void restorePlace();
     void refreshControls();

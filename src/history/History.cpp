@@ -29,7 +29,7 @@ void History::connect()
     const bool hadWal = QFileInfo::exists(file_ + u"-wal");
     try {
         db_ = sqlite::Database::open(file_);
-        db_.setBusyTimeout(busyTimeoutMs_);
+        db_.setBusyTimeout(busyTimeoutMs_, keepWaiting_);
         // Read before anything is set: a file of a later version stays as it is.
         // Reading the header is also where a file that is no database shows.
         const auto steps = history::SchemaSteps();
@@ -63,6 +63,13 @@ void History::connect()
             db_.close();
         throw;
     }
+}
+
+void History::setKeepWaiting(std::function<bool()> keepWaiting)
+{
+    keepWaiting_ = std::move(keepWaiting);
+    if (db_.isOpen())
+        db_.setBusyTimeout(busyTimeoutMs_, keepWaiting_);
 }
 
 QString History::startAfresh(Operation operation)

@@ -112,6 +112,11 @@ public:
     // they used (all of them: texts are kept per project and source).
     void deleteProject(const QString& project);
 
+    // Called about every 10 ms while a write waits for the other program, so that a
+    // window stays alive; false gives up at once (the write fails as Busy). Applies to
+    // every later call.
+    void setKeepWaiting(std::function<bool()> keepWaiting);
+
     // The file this history keeps.
     const QString& file() const { return file_; }
 
@@ -130,6 +135,7 @@ private:
 
     QString file_;
     int busyTimeoutMs_;
+    std::function<bool()> keepWaiting_; // see setKeepWaiting; empty: SQLite's own wait
     sqlite::Database db_;
 };
 

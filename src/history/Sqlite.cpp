@@ -1,8 +1,26 @@
 #include "history/Sqlite.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace tarnel::sqlite {
+
+namespace {
+
+// SQLite's busy handler: another try after a short sleep, as long as the wait lasts.
+int WaitWhileBusy(void* data, int tries)
+{
+    auto& wait = *static_cast<Database::BusyWait*>(data);
+    if (tries == 0)
+        wait.waited.start();
+    const qint64 left = wait.timeoutMs - wait.waited.elapsed();
+    if (left <= 0 || !wait.keepWaiting())
+        return 0;
+    sqlite3_sleep(static_cast<int>(std::min<qint64>(left, 10)));
+    return 1;
+}
+
+} // namespace
 
 Database Database::open(const QString& file)
 {
@@ -18,11 +36,17 @@ Database Database::open(const QString& file)
     return db;
 }
 
+Database::~Database()
+{
+    close();
+}
+
 Database& Database::operator=(Database&& other) noexcept
 {
     if (this != &other) {
         close();
         handle_ = other.handle_;
+        busyWait_ = std::move(other.busyWait_);
         other.handle_ = nullptr;
     }
     return *this;
@@ -47,9 +71,15 @@ bool Database::readOnly() const
     return sqlite3_db_readonly(handle_, "main") == 1;
 }
 
-void Database::setBusyTimeout(int milliseconds)
+void Database::setBusyTimeout(int milliseconds, std::function<bool()> keepWaiting)
 {
-    sqlite3_busy_timeout(handle_, milliseconds);
+    if (!keepWaiting) {
+        busyWait_.reset();
+        sqlite3_busy_timeout(handle_, milliseconds);
+        return;
+    }
+    busyWait_ = std::make_unique<BusyWait>(BusyWait { milliseconds, std::move(keepWaiting), {} });
+    sqlite3_busy_handler(handle_, WaitWhileBusy, busyWait_.get());
 }
 
 void Database::execute(const char* sql)

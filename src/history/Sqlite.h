@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 struct sqlite3;
@@ -40,13 +43,14 @@ public:
     Database() = default;
     Database(Database&& other) noexcept
         : handle_(other.handle_)
+        , busyWait_(std::move(other.busyWait_))
     {
         other.handle_ = nullptr;
     }
     Database& operator=(Database&& other) noexcept;
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
-    ~Database() { close(); }
+    ~Database();
 
     void close() noexcept;
     // Closes without writing the -wal back into the file and without removing it, as
@@ -57,7 +61,9 @@ public:
     bool readOnly() const;
 
     // How long a statement waits for another connection's lock before SQLITE_BUSY.
-    void setBusyTimeout(int milliseconds);
+    // While it waits, `keepWaiting` (when given) is called about every 10 ms; false
+    // ends the wait at once with SQLITE_BUSY. A window keeps itself alive with it.
+    void setBusyTimeout(int milliseconds, std::function<bool()> keepWaiting = {});
     // Runs SQL without values and without rows to read: pragmas, schema, BEGIN/COMMIT.
     void execute(const char* sql);
     // The rowid of the last INSERT.
@@ -65,11 +71,19 @@ public:
     // Throws the Failure for `code` with this connection's message and errno.
     [[noreturn]] void fail(int code) const;
 
+    // The wait of setBusyTimeout with keepWaiting, for SQLite's busy handler.
+    struct BusyWait {
+        int timeoutMs; // the whole wait
+        std::function<bool()> keepWaiting; // asked between the tries; false gives up
+        QElapsedTimer waited; // since the first try of the statement that waits
+    };
+
 private:
     explicit Database(sqlite3* handle)
         : handle_(handle)
     { }
     sqlite3* handle_ = nullptr;
+    std::unique_ptr<BusyWait> busyWait_; // what SQLite's busy handler uses, when set
 };
 
 // One prepared statement; values are bound by place (1 = first "?"), never spliced into

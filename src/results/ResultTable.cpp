@@ -18,10 +18,11 @@ const QLocale& German()
     return locale;
 }
 
-// A row's texts as the filter searches them.
+// A row's texts as the filter searches them ("neu:" asks for the row's freshness).
 QString MatchingTexts(const TableRow& row)
 {
-    return MatchingForm(row.suggestion + u'\n' + row.keyword + u'\n' + row.group + u'\n' + row.source);
+    return MatchingForm(row.suggestion + u'\n' + row.keyword + u'\n' + row.group + u'\n' + row.source + u'\n'
+        + CellText(row, TableColumn::FirstSeen));
 }
 
 } // namespace
@@ -54,7 +55,7 @@ bool ResultTable::setFilter(const QString& text)
 {
     filterText_ = text;
     TableFilter filter = ParseTableFilter(text);
-    if (filter.required == filter_.required && filter.excluded == filter_.excluded)
+    if (filter == filter_)
         return false;
     filter_ = std::move(filter);
     applyFilter();
@@ -76,7 +77,7 @@ const std::vector<int>& ResultTable::ranks(TableColumn column)
     if (!ranks.empty() || rows_.empty())
         return ranks;
     ranks.resize(rows_.size());
-    if (IsNumberColumn(column)) {
+    if (SortsByNumber(column)) {
         for (size_t row = 0; row < rows_.size(); ++row)
             ranks[row] = std::max(CellNumber(rows_[row], column), 0);
         return ranks;
@@ -147,7 +148,7 @@ void ResultTable::applyFilter()
         return;
     }
     for (const qsizetype row : order_)
-        if (filter_.matches(matchingForms_[static_cast<size_t>(row)]))
+        if (filter_.matches(matchingForms_[static_cast<size_t>(row)], rows_[static_cast<size_t>(row)].fresh))
             shown_.push_back(row);
 }
 

@@ -24,7 +24,8 @@ TableFilter ParseTableFilter(const QString& text)
         if (folded[at].isSpace())
             continue;
         QString word;
-        if (folded[at] == u'"') {
+        const bool quoted = folded[at] == u'"';
+        if (quoted) {
             const qsizetype close = folded.indexOf(u'"', at + 1);
             const qsizetype stop = close < 0 ? end : close;
             word = folded.mid(at + 1, stop - at - 1);
@@ -39,13 +40,19 @@ TableFilter ParseTableFilter(const QString& text)
         word = word.trimmed();
         if (word.isEmpty())
             continue;
+        if (!quoted && word == u"neu:") {
+            filter.novelty = exclude ? TableFilter::Novelty::NotNew : TableFilter::Novelty::OnlyNew;
+            continue;
+        }
         (exclude ? filter.excluded : filter.required).append(word);
     }
     return filter;
 }
 
-bool TableFilter::matches(QStringView row) const
+bool TableFilter::matches(QStringView row, bool fresh) const
 {
+    if ((novelty == Novelty::OnlyNew && !fresh) || (novelty == Novelty::NotNew && fresh))
+        return false;
     const auto occurs = [row](const QString& word) { return row.contains(word); };
     return std::ranges::all_of(required, occurs) && std::ranges::none_of(excluded, occurs);
 }

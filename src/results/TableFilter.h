@@ -10,16 +10,20 @@ namespace tarnel {
 // umlaut case and the spelling of ß do not matter): every word of `required` must occur
 // in a row, none of `excluded` may. Words are separated by blanks; "-wort" excludes a
 // word, "zwei wörter" in double quotes is one phrase (also after "-"). A quote left open
-// runs to the end; a lone "-" and empty quotes ask nothing.
+// runs to the end; a lone "-" and empty quotes ask nothing. The word "neu:" asks for
+// the rows new in the last harvest, "-neu:" for the others.
 struct TableFilter {
+    enum class Novelty { Any, OnlyNew, NotNew };
     QStringList required;
     QStringList excluded;
+    Novelty novelty = Novelty::Any;
 
-    // Whether a row whose texts, in matching form, are `row` passes. The texts of
-    // several cells are joined with a character no word holds (a line break), so a
-    // phrase never runs from one cell into the next.
-    bool matches(QStringView row) const;
-    bool isEmpty() const { return required.isEmpty() && excluded.isEmpty(); }
+    // Whether a row whose texts, in matching form, are `row` passes; `fresh`: the row is
+    // new. The texts of several cells are joined with a character no word holds (a line
+    // break), so a phrase never runs from one cell into the next.
+    bool matches(QStringView row, bool fresh = false) const;
+    bool isEmpty() const { return required.isEmpty() && excluded.isEmpty() && novelty == Novelty::Any; }
+    bool operator==(const TableFilter&) const = default;
 };
 
 TableFilter ParseTableFilter(const QString& text);

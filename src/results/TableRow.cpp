@@ -5,8 +5,8 @@ namespace tarnel {
 const QStringList& TableHeaders()
 {
     static const QStringList headers { QStringLiteral("Suchvorschlag"), QStringLiteral("Keyword"),
-        QStringLiteral("Gruppe"), QStringLiteral("Treffer"), QStringLiteral("Beste Position"),
-        QStringLiteral("Quelle") };
+        QStringLiteral("Gruppe"), QStringLiteral("Treffer"), QStringLiteral("Beste Position"), QStringLiteral("Quelle"),
+        QStringLiteral("Erstmals gesehen"), QStringLiteral("Neu") };
     return headers;
 }
 
@@ -34,11 +34,24 @@ const QString& CellTextOf(const TableRow& row, TableColumn column)
 
 int CellNumber(const TableRow& row, TableColumn column)
 {
-    return column == TableColumn::Hits ? row.hits : row.bestPosition;
+    switch (column) {
+    case TableColumn::Hits:
+        return row.hits;
+    case TableColumn::FirstSeen:
+        return row.firstSeen.isValid() ? static_cast<int>(row.firstSeen.toJulianDay()) : 0;
+    case TableColumn::New:
+        return row.fresh ? 1 : 0;
+    default:
+        return row.bestPosition;
+    }
 }
 
 QString CellText(const TableRow& row, TableColumn column)
 {
+    if (column == TableColumn::FirstSeen)
+        return row.firstSeen.isValid() ? row.firstSeen.toString(u"dd.MM.yyyy") : QString();
+    if (column == TableColumn::New)
+        return row.fresh ? QStringLiteral("ja") : QString();
     if (!IsNumberColumn(column))
         return CellTextOf(row, column);
     const int number = CellNumber(row, column);

@@ -2,6 +2,7 @@
 
 #include "overview/QuestionOverview.h"
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -13,17 +14,23 @@
 namespace tarnel {
 
 // The columns of the page "Tabelle", in their order.
-enum class TableColumn { Suggestion, Keyword, Group, Hits, BestPosition, Source };
-inline constexpr int TableColumnCount = 6;
+enum class TableColumn { Suggestion, Keyword, Group, Hits, BestPosition, Source, FirstSeen, New };
+inline constexpr int TableColumnCount = 8;
 
 // The header texts, in column order.
 const QStringList& TableHeaders();
 // The column with this header text; none for any other text.
 std::optional<TableColumn> TableColumnNamed(QStringView header);
-// Whether the column holds numbers, which sort as numbers.
+// Whether the column holds numbers, shown in digits.
 constexpr bool IsNumberColumn(TableColumn column)
 {
     return column == TableColumn::Hits || column == TableColumn::BestPosition;
+}
+// Whether the column sorts by CellNumber: the numbers, the dates by their day, "Neu"
+// with the new rows first.
+constexpr bool SortsByNumber(TableColumn column)
+{
+    return IsNumberColumn(column) || column == TableColumn::FirstSeen || column == TableColumn::New;
 }
 
 // One line of the suggestion list with what is known of it. An empty text or a 0 means
@@ -36,14 +43,18 @@ struct TableRow {
     int hits = 0; // how many answers held it
     int bestPosition = 0; // its best place in an answer, 1 = first
     QString source {}; // the service that answered, "Google" or "Bing"
+    QDate firstSeen {}; // the day of the project's first run with it; invalid when the history has no word of it
+    bool fresh = false; // no earlier run of the project and source had it: new in the last harvest
     bool operator==(const TableRow&) const = default;
 };
 
-// The cell as the table shows it: numbers in digits, unknown ones empty.
+// The cell as the table shows it: numbers in digits, the date as "12.12.2026", a new
+// suggestion's "Neu" as "ja"; unknown cells empty.
 QString CellText(const TableRow& row, TableColumn column);
 // The text of a text column's cell (the suggestion for a number column).
 const QString& CellTextOf(const TableRow& row, TableColumn column);
-// The number of a number column's cell, 0 when unknown (the best position for a text column).
+// The number a column that SortsByNumber sorts by (a date's Julian day, 1 for a new
+// row), 0 when unknown or not new (the best position for another column).
 int CellNumber(const TableRow& row, TableColumn column);
 
 // What the last harvest learnt of each suggestion it brought, by the suggestion's text;

@@ -134,19 +134,16 @@ TEST(MainWindowLayout, CaptionsTabsAndMenus)
     // Each menu and item is reached with its first letter, unless another menu of the
     // bar already has it.
     // A separator shows as an empty text.
-    EXPECT_EQ(menuTexts, (QStringList{QStringLiteral("&Programm"), QStringLiteral("  &Projekt löschen …"),
-                                      QStringLiteral("  "), QStringLiteral("  &Beenden"),
-                                      QStringLiteral("&Ergebnisse"), QStringLiteral("  &Speichern unter ... "),
-                                      QStringLiteral("  &Excel-Datei (.xlsx)"), QStringLiteral("  &gutefrage.net"),
-                                      QStringLiteral("    &CSV"), QStringLiteral("    &html"),
-                                      QStringLiteral("    &xlsx"), QStringLiteral("  &Übersicht"),
-                                      QStringLiteral("    &Bild (.png)"), QStringLiteral("    &Vektorgrafik (.svg)"),
-                                      QStringLiteral("    &CSV"), QStringLiteral("    &Excel-Datei (.xlsx)"),
-                                      QStringLiteral("Er&weitern"),
-                                      QStringLiteral("  &Alphabet (a–z, ä, ö, ü, 0–9)"),
-                                      QStringLiteral("  &Präpositionen"), QStringLiteral("  &Vergleiche"),
-                                      QStringLiteral("Ei&nstellungen"), QStringLiteral("&Hilfe"),
-                                      QStringLiteral("  &Über Tarnel")}));
+    EXPECT_EQ(menuTexts,
+        (QStringList { QStringLiteral("&Programm"), QStringLiteral("  &Projekt löschen …"), QStringLiteral("  "),
+            QStringLiteral("  &Beenden"), QStringLiteral("&Ergebnisse"), QStringLiteral("  &Speichern unter ... "),
+            QStringLiteral("  &Excel-Datei (.xlsx)"), QStringLiteral("  &gutefrage.net"), QStringLiteral("    &CSV"),
+            QStringLiteral("    &html"), QStringLiteral("    &xlsx"), QStringLiteral("  &Übersicht"),
+            QStringLiteral("    &Bild (.png)"), QStringLiteral("    &Vektorgrafik (.svg)"), QStringLiteral("    &CSV"),
+            QStringLiteral("    &Excel-Datei (.xlsx)"), QStringLiteral("  &Verlauf …"), QStringLiteral("Er&weitern"),
+            QStringLiteral("  &Alphabet (a–z, ä, ö, ü, 0–9)"), QStringLiteral("  &Präpositionen"),
+            QStringLiteral("  &Vergleiche"), QStringLiteral("Ei&nstellungen"), QStringLiteral("&Hilfe"),
+            QStringLiteral("  &Über Tarnel") }));
 }
 
 TEST(MainWindowLayout, ResizingGrowsTheListsAndKeepsTheSourceControls)

@@ -106,8 +106,8 @@ TEST_F(TablePageTest, CtrlCCopiesTheSelectedRowsWithTheHeader)
     clickRow(3, Qt::ControlModifier);
     QTest::keyClick(&view(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(),
-        u"Suchvorschlag\tKeyword\tGruppe\tTreffer\tBeste Position\tQuelle\n"
-        "Ärger mit tee\t\tmit\t\t\t\napfel tee\t\tSonstige\t\t\t\n"_s);
+        u"Suchvorschlag\tKeyword\tGruppe\tTreffer\tBeste Position\tQuelle\tErstmals gesehen\tNeu\n"
+        "Ärger mit tee\t\tmit\t\t\t\t\t\napfel tee\t\tSonstige\t\t\t\t\t\n"_s);
 }
 
 TEST_F(TablePageTest, TheContextMenuSelectsAllCopiesAndOffersTheExports)

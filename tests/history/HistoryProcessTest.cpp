@@ -4,6 +4,7 @@
 #include "HistoryTestData.h"
 #include "history/History.h"
 #include "support/ChildProcess.h"
+#include "support/OtherWriter.h"
 #include "support/TestFolder.h"
 
 #include <QDir>
@@ -31,70 +32,6 @@ double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-// Another program writing to the file: a child process that holds a write transaction
-// (BEGIN IMMEDIATE) from construction until release() or, given holdMs, that long.
-class OtherWriter {
-public:
-    explicit OtherWriter(const QString& file, int holdMs = -1)
-    {
-        int ready[2];
-        int release[2];
-        if (pipe(ready) != 0 || pipe(release) != 0)
-            throw std::runtime_error("no pipe");
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            close(release[1]);
-            sqlite3* db = nullptr;
-            if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
-                || sqlite3_exec(db, "BEGIN IMMEDIATE; INSERT INTO scope (project, source) VALUES ('andere', 'bing')",
-                       nullptr, nullptr, nullptr)
-                    != SQLITE_OK)
-                _exit(1);
-            if (write(ready[1], "1", 1) != 1)
-                _exit(2);
-            char c;
-            if (holdMs >= 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
-            else
-                (void)!read(release[0], &c, 1); // returns when the parent closes its end
-            _exit(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 3);
-        }
-        close(ready[1]);
-        close(release[0]);
-        release_ = release[1];
-        char c;
-        const bool holding = read(ready[0], &c, 1) == 1;
-        close(ready[0]);
-        if (!holding)
-            throw std::runtime_error("the other writer did not start");
-    }
-    ~OtherWriter() { finish(); }
-    OtherWriter(const OtherWriter&) = delete;
-    OtherWriter& operator=(const OtherWriter&) = delete;
-
-    // Lets the other writer commit and end; its exit code (0: committed).
-    int finish()
-    {
-        if (release_ >= 0) {
-            close(release_);
-            release_ = -1;
-        }
-        if (pid_ > 0) {
-            int status = 0;
-            waitpid(pid_, &status, 0);
-            pid_ = 0;
-            exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        return exitCode_;
-    }
-
-private:
-    pid_t pid_ = 0;
-    int release_ = -1;
-    int exitCode_ = -1;
-};
 
 TEST(HistoryProcesses, ARecordWaitsFiveSecondsForTheOtherWriterThenGivesUp)
 {
@@ -139,6 +76,31 @@ TEST(HistoryProcesses, ARecordWaitsForAShortWriteOfTheOther)
     EXPECT_EQ(other.finish(), 0);
     EXPECT_EQ(history.runs(u"p"_s).size(), 2u);
     EXPECT_EQ(QueryValue(file, "SELECT count(*) FROM scope WHERE project = 'andere'"), u"1"_s);
+}
+
+// A window waits with its event loop running; its cancel ends the wait early.
+TEST(HistoryProcesses, AWaitingWriteAsksToGoOnAndStopsWhenRefused)
+{
+    TestFolder folder;
+    const QString file = folder.file(u"tarnel.sqlite"_s);
+    History history = OpenHistory(file);
+    history.record(SampleRun(u"p"_s, u"google"_s, Day(1)), ManySuggestions(10));
+    int asked = 0;
+    history.setKeepWaiting([&asked] { return ++asked < 20; });
+    {
+        OtherWriter other(file);
+        const auto start = Clock::now();
+        EXPECT_THROW(history.record(SampleRun(u"p"_s, u"google"_s, Day(2)), ManySuggestions(10, 5)), HistoryError);
+        EXPECT_EQ(asked, 20);
+        EXPECT_LT(SecondsSince(start), 2.0);
+    }
+    asked = 0;
+    history.setKeepWaiting([&asked] { return ++asked > 0; });
+    OtherWriter other(file, 500);
+    history.record(SampleRun(u"p"_s, u"google"_s, Day(2)), ManySuggestions(10, 5));
+    EXPECT_GT(asked, 10); // asked all along the wait of about half a second
+    EXPECT_EQ(other.finish(), 0);
+    EXPECT_EQ(history.runs(u"p"_s).size(), 2u);
 }
 
 TEST(HistoryProcesses, ProgramsStartingANewHistoryAtOnceMakeOne)

@@ -38,19 +38,17 @@ TEST(ParseTableFilter, SplitsWordsExclusionsAndPhrases)
         QStringList required;
         QStringList excluded;
     } cases[] = {
-        { "", {}, {} },
-        { "   ", {}, {} },
-        { "Kaffee  KOCHEN", { u"kaffee"_s, u"kochen"_s }, {} },
+        { "", {}, {} }, { "   ", {}, {} }, { "Kaffee  KOCHEN", { u"kaffee"_s, u"kochen"_s }, {} },
         { "kaffee -tee", { u"kaffee"_s }, { u"tee"_s } },
         { "\"zwei Wörter\" drei", { u"zwei wörter"_s, u"drei"_s }, {} },
         { "-\"grüner tee\" kaffee", { u"kaffee"_s }, { u"grüner tee"_s } },
         { "\"offen bis zum ende", { u"offen bis zum ende"_s }, {} },
         { "kaffee -", { u"kaffee"_s }, {} }, // a "-" being typed asks nothing yet
-        { "kaffee - tee", { u"kaffee"_s, u"tee"_s }, {} },
-        { "\"\" \"  \" kaffee", { u"kaffee"_s }, {} },
-        { "e-bike", { u"e-bike"_s }, {} },
-        { "\"-\"", { u"-"_s }, {} }, // a hyphen itself, in quotes
+        { "kaffee - tee", { u"kaffee"_s, u"tee"_s }, {} }, { "\"\" \"  \" kaffee", { u"kaffee"_s }, {} },
+        { "e-bike", { u"e-bike"_s }, {} }, { "\"-\"", { u"-"_s }, {} }, // a hyphen itself, in quotes
         { "STRASSE Weiß ÄRGER", { u"strasse"_s, u"weiss"_s, u"ärger"_s }, {} },
+        { "NEU: kaffee", { u"kaffee"_s }, {} }, // "neu:" asks for new rows (below)
+        { "\"neu:\"", { u"neu:"_s }, {} }, // in quotes it is a text
     };
     for (const auto& c : cases) {
         const TableFilter filter = ParseTableFilter(QString::fromUtf8(c.text));
@@ -88,6 +86,49 @@ TEST(ResultTable, FiltersByEveryColumnIgnoringCaseAndUmlautCase)
         table.setFilter(QString::fromUtf8(c.filter));
         EXPECT_EQ(ShownSuggestions(table), c.shown) << c.filter;
     }
+}
+
+// "neu:" keeps the rows new in the last harvest, "-neu:" the others; the day of the
+// first sighting is searched as shown.
+TEST(ResultTable, FiltersNewRowsAndFirstSightings)
+{
+    std::vector<TableRow> rows = Plain({ u"kaffee neu"_s, u"kaffee alt"_s, u"tee neu"_s, u"getippt"_s });
+    rows[0].fresh = rows[2].fresh = true;
+    rows[0].firstSeen = rows[2].firstSeen = QDate(2026, 12, 16);
+    rows[1].firstSeen = QDate(2026, 12, 2);
+    const struct {
+        const char* filter;
+        QStringList shown;
+    } cases[] = {
+        { "neu:", { u"kaffee neu"_s, u"tee neu"_s } }, { "kaffee neu:", { u"kaffee neu"_s } },
+        { "-neu:", { u"kaffee alt"_s, u"getippt"_s } }, { "-neu: kaffee", { u"kaffee alt"_s } },
+        { "02.12.2026", { u"kaffee alt"_s } },
+        { "neu", { u"kaffee neu"_s, u"tee neu"_s } }, // without ":" a word of the texts
+    };
+    ResultTable table;
+    table.setRows(rows);
+    for (const auto& c : cases) {
+        table.setFilter(QString::fromUtf8(c.filter));
+        EXPECT_EQ(ShownSuggestions(table), c.shown) << c.filter;
+    }
+}
+
+// Days sort as days (not as the text "dd.MM.yyyy"), unknown ones last; new rows first.
+TEST(ResultTable, SortsFirstSightingsByDayAndNewRowsTogether)
+{
+    std::vector<TableRow> rows = Plain({ u"a"_s, u"b"_s, u"c"_s, u"d"_s });
+    rows[0].firstSeen = QDate(2026, 2, 11);
+    rows[1].firstSeen = QDate(2025, 12, 30);
+    rows[3].firstSeen = QDate(2026, 1, 31);
+    rows[0].fresh = rows[3].fresh = true;
+    ResultTable table;
+    table.setRows(rows);
+    table.sortBy(TableColumn::FirstSeen, Qt::AscendingOrder);
+    EXPECT_EQ(ShownSuggestions(table), (QStringList { u"b"_s, u"d"_s, u"a"_s, u"c"_s }));
+    table.sortBy(TableColumn::FirstSeen, Qt::DescendingOrder);
+    EXPECT_EQ(ShownSuggestions(table), (QStringList { u"a"_s, u"d"_s, u"b"_s, u"c"_s }));
+    table.sortBy(TableColumn::New, Qt::AscendingOrder);
+    EXPECT_EQ(ShownSuggestions(table), (QStringList { u"a"_s, u"d"_s, u"b"_s, u"c"_s }));
 }
 
 TEST(ResultTable, SortsTextInGermanOrderAndNumbersAsNumbers)
@@ -193,20 +234,21 @@ TEST(ResultTable, CountsInGermanDigitGrouping)
 
 TEST(ResultTable, CellsAreTheHeaderAndTheShownRowsInShownOrder)
 {
-    std::vector<TableRow> rows { { u"wie kaffee kochen"_s, u"kaffee"_s, u"wie"_s, 3, 1, u"Google"_s },
-        { u"kaffee maschine"_s, u"kaffee"_s, u"Sonstige"_s, 1, 7, u"Google"_s }, { u"getippt"_s } };
+    std::vector<TableRow> rows { { u"wie kaffee kochen"_s, u"kaffee"_s, u"wie"_s, 3, 1, u"Google"_s,
+                                     QDate(2026, 12, 12), true },
+        { u"kaffee maschine"_s, u"kaffee"_s, u"Sonstige"_s, 1, 7, u"Google"_s, QDate(2026, 3, 1) }, { u"getippt"_s } };
     ResultTable table;
     table.setRows(rows);
     table.sortBy(TableColumn::BestPosition, Qt::DescendingOrder);
     const QList<QStringList> expected { TableHeaders(),
-        { u"kaffee maschine"_s, u"kaffee"_s, u"Sonstige"_s, u"1"_s, u"7"_s, u"Google"_s },
-        { u"wie kaffee kochen"_s, u"kaffee"_s, u"wie"_s, u"3"_s, u"1"_s, u"Google"_s },
-        { u"getippt"_s, QString(), QString(), QString(), QString(), QString() } };
+        { u"kaffee maschine"_s, u"kaffee"_s, u"Sonstige"_s, u"1"_s, u"7"_s, u"Google"_s, u"01.03.2026"_s, QString() },
+        { u"wie kaffee kochen"_s, u"kaffee"_s, u"wie"_s, u"3"_s, u"1"_s, u"Google"_s, u"12.12.2026"_s, u"ja"_s },
+        { u"getippt"_s, QString(), QString(), QString(), QString(), QString(), QString(), QString() } };
     EXPECT_EQ(table.cells(), expected);
     EXPECT_EQ(table.cells({ 2, 0 }), (QList<QStringList> { expected[0], expected[3], expected[1] }));
     EXPECT_EQ(TableHeaders(),
-        (QStringList {
-            u"Suchvorschlag"_s, u"Keyword"_s, u"Gruppe"_s, u"Treffer"_s, u"Beste Position"_s, u"Quelle"_s }));
+        (QStringList { u"Suchvorschlag"_s, u"Keyword"_s, u"Gruppe"_s, u"Treffer"_s, u"Beste Position"_s, u"Quelle"_s,
+            u"Erstmals gesehen"_s, u"Neu"_s }));
 }
 
 TEST(TabSeparated, QuotesOnlyCellsThatWouldBreakTheRows)

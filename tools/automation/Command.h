@@ -2,6 +2,7 @@
 
 #include "controls/UserInterface.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QtCore/qnamespace.h>
 
@@ -19,11 +20,11 @@ enum class Clickable {
     Beenden1, bertrag1, Speichernunter1, CSV1, XLS1, GridXLSX1, XLSX1, berTarnel1,
     Alphabet1, Praepositionen1, Vergleiche1,
     OverviewPNG1, OverviewSVG1, OverviewCSV1, OverviewXLSX1, ProjektLoeschen1,
-    TabelleCSV1, TabelleXLSX1
+    TabelleCSV1, TabelleXLSX1, Verlauf1, VerlaufCSV1, VerlaufXLSX1
 };
 enum class Printable {
     Caption, Text, Lines, Grid, ListView, State, Errors, Progress, Status, About, Settings, Overview, Questions,
-    Table
+    Table, History, New, Gone
 };
 // The choices of "Einstellungen", in the order `print settings` lists them.
 enum class SettingName { GoogleLanguage, GoogleCountry, BingMarket, ParallelRequests, PauseMs, WaitWhenThrottled };
@@ -64,6 +65,8 @@ struct SettingCommand {
 struct PrintCommand {
     Printable what;
     TextControl control = TextControl::Memo1; // for Text and Lines only
+    qint64 runA = 0; // for New and Gone: the runs compared
+    qint64 runB = 0;
 };
 // Arms (or, without a count, disarms) the cancel of later harvests after that many keywords.
 struct ProgressCommand {
@@ -78,6 +81,10 @@ struct SortCommand {
     QString column;
     Qt::SortOrder order;
 };
+// Fixes the time the window gives its harvest runs, or (without one) gives the system's back.
+struct ClockCommand {
+    std::optional<QDateTime> fixed;
+};
 struct QuitCommand {};
 // A blank line or a comment.
 struct NoCommand {};
@@ -88,6 +95,6 @@ struct BadCommand {
 
 using Command = std::variant<NoCommand, BadCommand, SetCommand, PickCommand, CheckCommand, ClickCommand,
     UndoCommand, SettingCommand, DialogSaveCommand, DialogCancelCommand, AnswerCommand, CloseCommand, PrintCommand,
-    ProgressCommand, FilterCommand, SortCommand, QuitCommand>;
+    ProgressCommand, FilterCommand, SortCommand, ClockCommand, QuitCommand>;
 
 } // namespace tarnel::automation

@@ -35,7 +35,7 @@ constexpr std::array<std::pair<QStringView, Source>, 3> sources{{
     {u"gutefrage", Source::gutefrage},
 }};
 
-constexpr std::array<std::pair<QStringView, Clickable>, 25> clickables{{
+constexpr std::array<std::pair<QStringView, Clickable>, 28> clickables{{
     {u"Button1", Clickable::Button1},
     {u"Button2", Clickable::Button2},
     {u"Button3", Clickable::Button3},
@@ -61,6 +61,9 @@ constexpr std::array<std::pair<QStringView, Clickable>, 25> clickables{{
     {u"ProjektLoeschen1", Clickable::ProjektLoeschen1},
     {u"TabelleCSV1", Clickable::TabelleCSV1},
     {u"TabelleXLSX1", Clickable::TabelleXLSX1},
+    {u"Verlauf1", Clickable::Verlauf1},
+    {u"VerlaufCSV1", Clickable::VerlaufCSV1},
+    {u"VerlaufXLSX1", Clickable::VerlaufXLSX1},
 }};
 
 constexpr std::array<std::pair<QStringView, SettingName>, 6> settingNames{{
@@ -72,7 +75,7 @@ constexpr std::array<std::pair<QStringView, SettingName>, 6> settingNames{{
     {u"WaitWhenThrottled", SettingName::WaitWhenThrottled},
 }};
 
-constexpr std::array<std::pair<QStringView, Printable>, 14> printables { {
+constexpr std::array<std::pair<QStringView, Printable>, 17> printables { {
     { u"caption", Printable::Caption },
     { u"text", Printable::Text },
     { u"lines", Printable::Lines },
@@ -87,6 +90,9 @@ constexpr std::array<std::pair<QStringView, Printable>, 14> printables { {
     { u"overview", Printable::Overview },
     { u"questions", Printable::Questions },
     { u"table", Printable::Table },
+    { u"history", Printable::History },
+    { u"new", Printable::New },
+    { u"gone", Printable::Gone },
 } };
 
 BadCommand bad(const QString& reason)
@@ -258,6 +264,20 @@ Command parsePrint(QStringView rest)
     const std::optional<Printable> what = lookup(name, printables);
     if (!what)
         return bad(QStringLiteral("print: unknown item ") + quoted(name));
+    if (*what == Printable::New || *what == Printable::Gone) {
+        const QString verb = QStringLiteral("print ") + name.toString();
+        QList<QStringView> words;
+        if (const auto error = expectWords(verb, arguments, 2, words))
+            return bad(*error);
+        qint64 runs[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            bool ok = false;
+            runs[i] = words[i].toLongLong(&ok);
+            if (!ok || runs[i] <= 0)
+                return bad(verb + QStringLiteral(": bad run ") + quoted(words[i]));
+        }
+        return PrintCommand { *what, TextControl::Memo1, runs[0], runs[1] };
+    }
     if (*what != Printable::Text && *what != Printable::Lines) {
         if (rest.size() > name.size())
             return bad(QStringLiteral("print ") + name.toString() + QStringLiteral(": unexpected argument"));
@@ -313,6 +333,21 @@ Command parseSort(QStringView rest)
     return SortCommand { *column, order == u"asc" ? Qt::AscendingOrder : Qt::DescendingOrder };
 }
 
+// "clock 2026-12-12T03:00:00Z" fixes the time of later runs; "clock system" frees it.
+Command parseClock(QStringView rest)
+{
+    QList<QStringView> words;
+    if (const auto error = expectWords(u"clock", rest, 1, words))
+        return bad(*error);
+    if (words[0] == u"system")
+        return ClockCommand {};
+    const QDateTime time = QDateTime::fromString(words[0].toString(), Qt::ISODate);
+    if (!time.isValid() || !words[0].endsWith(u'Z'))
+        return bad(QStringLiteral("clock: expected system or a UTC time like 2026-12-12T03:00:00Z, not ")
+            + quoted(words[0]));
+    return ClockCommand { time.toUTC() };
+}
+
 } // namespace
 
 Command ParseCommand(QStringView line, const QStringList& encodings)
@@ -349,6 +384,8 @@ Command ParseCommand(QStringView line, const QStringList& encodings)
         return parseFilter(rest);
     if (verb == u"sort")
         return parseSort(rest);
+    if (verb == u"clock")
+        return parseClock(rest);
     if (verb == u"quit") {
         if (line.size() > verb.size())
             return bad(QStringLiteral("quit: unexpected argument"));

@@ -110,6 +110,12 @@ CommandRunner::Reply CommandRunner::operator()(const ClickCommand& command)
             return { form_.TabelleCSV1, &TForm1::TabelleCSV1Click };
         case Clickable::TabelleXLSX1:
             return { form_.TabelleXLSX1, &TForm1::TabelleXLSX1Click };
+        case Clickable::Verlauf1:
+            return { form_.Verlauf1, &TForm1::Verlauf1Click };
+        case Clickable::VerlaufCSV1:
+            return { form_.VerlaufCSV1, &TForm1::VerlaufCSV1Click };
+        case Clickable::VerlaufXLSX1:
+            return { form_.VerlaufXLSX1, &TForm1::VerlaufXLSX1Click };
         case Clickable::ProjektLoeschen1: return {form_.ProjektLoeschen1, &TForm1::ProjektLoeschen1Click};
         case Clickable::btnRefresh: break;
         }
@@ -199,6 +205,20 @@ CommandRunner::Reply CommandRunner::operator()(const PrintCommand& command)
         // The page makes its rows when it is shown; a script sees them as shown now.
         form_.Run(&TForm1::RefreshTable);
         return { PrintTable(form_.Tabelle1.table()) };
+    case Printable::History:
+        // As "Verlauf …" lists them when it opens now.
+        form_.Run(&TForm1::Verlauf1Click);
+        return { PrintHistory(form_.Verlauf.runs) };
+    case Printable::New:
+    case Printable::Gone: {
+        // As the dialog shows them when these two runs are chosen.
+        form_.Run(&TForm1::Verlauf1Click);
+        form_.Run([&] { form_.CompareRuns(command.runA, command.runB); });
+        const bool compared = form_.Verlauf.runA == command.runA && form_.Verlauf.runB == command.runB;
+        const bool fresh = command.what == Printable::New;
+        return { PrintComparison(fresh ? u"new" : u"gone",
+            compared ? (fresh ? form_.Verlauf.fresh : form_.Verlauf.gone) : QStringList()) };
+    }
     }
     return {};
 }
@@ -212,6 +232,15 @@ CommandRunner::Reply CommandRunner::operator()(const ProgressCommand& command)
 CommandRunner::Reply CommandRunner::operator()(const FilterCommand& command)
 {
     form_.Tabelle1.setFilter(command.text);
+    return {};
+}
+
+CommandRunner::Reply CommandRunner::operator()(const ClockCommand& command)
+{
+    if (command.fixed)
+        form_.setClock([time = *command.fixed] { return time; });
+    else
+        form_.setClock([] { return QDateTime::currentDateTimeUtc(); });
     return {};
 }
 

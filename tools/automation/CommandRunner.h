@@ -46,6 +46,7 @@ private:
     Reply operator()(const ProgressCommand& command);
     Reply operator()(const FilterCommand& command);
     Reply operator()(const SortCommand& command);
+    Reply operator()(const ClockCommand& command);
     Reply operator()(const QuitCommand&) { return {{}, true}; }
 
     TextBoxModel& memo(TextControl control);

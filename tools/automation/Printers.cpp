@@ -1,6 +1,7 @@
 #include "Printers.h"
 
 #include "Escapes.h"
+#include "app/HistoryText.h"
 
 namespace tarnel::automation {
 
@@ -166,6 +167,26 @@ QString PrintTable(const ResultTable& table)
             escaped += EscapeValue(cell);
         out += line(r == 0 ? u"header" : u"row", escaped.join(u'\t'));
     }
+    return out;
+}
+
+QString PrintHistory(const std::vector<HistoryRun>& runs)
+{
+    QString out = line(u"history", number(static_cast<qsizetype>(runs.size())));
+    for (const HistoryRun& run : runs) {
+        QStringList escaped;
+        for (const QString& cell : HistoryRunCells(run))
+            escaped += EscapeValue(cell);
+        out += line(u"run", escaped.join(u'\t'));
+    }
+    return out;
+}
+
+QString PrintComparison(QStringView keyword, const QStringList& texts)
+{
+    QString out = line(keyword, number(texts.size()));
+    for (const QString& text : texts)
+        out += line(u"suggestion", EscapeValue(text));
     return out;
 }
 

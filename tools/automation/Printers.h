@@ -36,5 +36,9 @@ QString PrintOverview(const QuestionOverview& overview);
 // "table ROWS SHOWN", then "header" and one "row" line per shown row in the shown
 // order, each with its cells separated by TAB.
 QString PrintTable(const ResultTable& table);
+// "history N", then "run" and the cells "Verlauf …" shows for each run, joined by TAB.
+QString PrintHistory(const std::vector<HistoryRun>& runs);
+// "new N" or "gone N", then "suggestion TEXT" for each.
+QString PrintComparison(QStringView keyword, const QStringList& texts);
 
 } // namespace tarnel::automation
