@@ -60,13 +60,10 @@ UserSettings userSettings(const CliOptions& options, const QString& appDir, std:
     return user;
 }
 
-// Writes the results where the options say. Throws AppError when they cannot be written.
-void writeResults(const Results& results, const CliOptions& options, OutputWay way, std::FILE* output)
+// Whether csv cells that start like a formula are guarded, as the options say.
+FormulaGuard guardOf(const CliOptions& options)
 {
-    const FormulaGuard guard = options.csvRaw ? FormulaGuard::None : FormulaGuard::Apostrophe;
-    const QByteArray bytes
-        = options.format == Format::Xlsx ? ResultWorkbookBytes(results) : FormatResults(results, options.format, guard);
-    WriteOutput(options.outputFile, way, bytes, output);
+    return options.csvRaw ? FormulaGuard::None : FormulaGuard::Apostrophe;
 }
 
 } // namespace
@@ -120,7 +117,8 @@ int RunCommand(const CliOptions& options, const RunStreams& streams)
         DropKnown(outcome.results, known);
     if (!keepEarlier) {
         try {
-            writeResults(outcome.results, options, way, streams.output);
+            WriteOutput(options.outputFile, way, FormatResults(outcome.results, options.format, guardOf(options)),
+                streams.output);
         } catch (const AppError& error) {
             say(streams.errors, error.message());
             return ExitUsage;
