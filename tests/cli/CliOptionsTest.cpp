@@ -80,7 +80,27 @@ INSTANTIATE_TEST_SUITE_P(Arguments, RefusedCommandLine,
             u"--ca-file: /nicht/da.pem kann nicht gelesen werden."_s },
         RefusedCase {
             "ZeroTimeout", { u"suggest"_s, u"--timeout-ms=0"_s }, u"--timeout-ms braucht eine positive ganze Zahl"_s },
-        RefusedCase { "EmptyAppDir", { u"suggest"_s, u"--app-dir="_s }, u"--app-dir braucht einen Ordner."_s }),
+        RefusedCase { "EmptyAppDir", { u"suggest"_s, u"--app-dir="_s }, u"--app-dir braucht einen Ordner."_s },
+        RefusedCase {
+            "NewOnlyWithoutProject", { u"suggest"_s, u"--new-only"_s }, u"--new-only braucht --project NAME"_s },
+        RefusedCase {
+            "NewOnlyWithAValue", { u"suggest"_s, u"--project=p"_s, u"--new-only=ja"_s }, u"nimmt keinen Wert."_s },
+        RefusedCase {
+            "EmptyProject", { u"suggest"_s, u"--project"_s, u""_s }, u"--project braucht einen Projektnamen."_s },
+        RefusedCase { "ProjectForQuestions", { u"questions"_s, u"--project"_s, u"p"_s },
+            u"--project gilt nur für suggest und history."_s },
+        RefusedCase {
+            "NewOnlyForQuestions", { u"questions"_s, u"--new-only"_s }, u"--new-only gilt nur für suggest."_s },
+        RefusedCase {
+            "HistoryWithoutProject", { u"history"_s, u"--format=csv"_s }, u"history braucht --project NAME."_s },
+        RefusedCase { "HistoryOfOneSource", { u"history"_s, u"--project=p"_s, u"--source"_s, u"bing"_s },
+            u"--source gilt nur für suggest."_s },
+        RefusedCase { "HistoryOfNewOnes", { u"history"_s, u"--project=p"_s, u"--new-only"_s },
+            u"--new-only gilt nur für suggest."_s },
+        RefusedCase { "HistoryWithKeywords", { u"history"_s, u"--project=p"_s, u"liste.txt"_s },
+            u"history liest keine Keyword-Liste: liste.txt"_s },
+        RefusedCase { "HistoryWorkbookWithoutFile", { u"history"_s, u"--project=p"_s, u"--format=xlsx"_s },
+            u"--format xlsx braucht -o"_s }),
     [](const testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.name); });
 
 CliOptions Parsed(const QStringList& arguments)
@@ -102,6 +122,8 @@ TEST(CommandLine, DefaultsReadStandardInputAsTextFromGoogle)
     EXPECT_EQ(options.keywordFile, u"-"_s);
     EXPECT_TRUE(options.outputFile.isEmpty());
     EXPECT_TRUE(options.sinceFile.isEmpty());
+    EXPECT_TRUE(options.project.isEmpty());
+    EXPECT_FALSE(options.newOnly);
     EXPECT_FALSE(options.quiet);
     EXPECT_FALSE(options.csvRaw);
     EXPECT_FALSE(options.parallelRequests || options.pauseMs || options.googleLanguage || options.bingMarket);
@@ -146,6 +168,28 @@ TEST(CommandLine, RawCsvForEitherCommand)
 {
     EXPECT_TRUE(Parsed({ u"suggest"_s, u"--csv-raw"_s, u"--format=csv"_s }).csvRaw);
     EXPECT_TRUE(Parsed({ u"questions"_s, u"--format"_s, u"csv"_s, u"--csv-raw"_s, u"-o"_s, u"f.csv"_s }).csvRaw);
+}
+
+TEST(CommandLine, ProjectAndNewOnlyForSuggestAlsoWithSince)
+{
+    const CliOptions options
+        = Parsed({ u"suggest"_s, u"--new-only"_s, u"--since=alt.txt"_s, u"--project"_s, u"Küche & Bad"_s });
+    EXPECT_EQ(options.project, u"Küche & Bad"_s);
+    EXPECT_TRUE(options.newOnly);
+    EXPECT_EQ(options.sinceFile, u"alt.txt"_s);
+    EXPECT_FALSE(Parsed({ u"suggest"_s, u"--project=p"_s }).newOnly);
+}
+
+TEST(CommandLine, HistoryTakesTheProjectAndTheOutputOptions)
+{
+    const CliOptions options = Parsed({ u"history"_s, u"--project=p"_s, u"--format"_s, u"csv"_s, u"--csv-raw"_s,
+        u"-o"_s, u"laeufe.csv"_s, u"--app-dir"_s, u"/tmp"_s, u"-q"_s });
+    EXPECT_EQ(options.command, cli::Command::History);
+    EXPECT_EQ(options.project, u"p"_s);
+    EXPECT_EQ(options.format, cli::Format::Csv);
+    EXPECT_TRUE(options.csvRaw);
+    EXPECT_EQ(options.outputFile, u"laeufe.csv"_s);
+    EXPECT_EQ(options.connection.appDir, u"/tmp"_s);
 }
 
 TEST(CommandLine, AfterTwoDashesEveryArgumentIsTheKeywordFile)

@@ -3,6 +3,7 @@
 writes. Usage: test_cli.py --cli PATH --driver PATH [TESTCLASS ...]"""
 
 import csv
+import datetime
 import http.server
 import io
 import json
@@ -14,6 +15,7 @@ import shutil
 import signal
 import socket
 import socketserver
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -123,12 +125,13 @@ class CliTest(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.app_dir, name)
 
-    def cli(self, args, stdin=b"", expect=0, cwd=None, stdout=subprocess.PIPE, runner=()):
+    def cli(self, args, stdin=b"", expect=0, cwd=None, stdout=subprocess.PIPE, runner=(), env=None):
         """Runs tarnel-cli in cwd with its standard output to stdout, started through
-        the runner's command (such as another user's) when one is given."""
+        the runner's command (such as another user's) when one is given, with the
+        environment's variables replaced by those of env."""
         argv = list(runner) + [CLI] + args[:1] + ["--app-dir", self.app_dir] + args[1:]
         done = subprocess.run(argv, input=stdin, stdout=stdout, stderr=subprocess.PIPE, cwd=cwd,
-                              timeout=RUN_TIMEOUT_S, env=dict(os.environ, LC_ALL="C.UTF-8"))
+                              timeout=RUN_TIMEOUT_S, env=dict(os.environ, LC_ALL="C.UTF-8", **(env or {})))
         if expect is not None:
             self.assertEqual(done.returncode, expect, f"{argv}\n--- stderr ---\n{done.stderr.decode()}")
         return done
@@ -136,6 +139,20 @@ class CliTest(unittest.TestCase):
     def suggest(self, server, args, stdin=b"", expect=0, source="google", **run):
         option = "--google-host" if source == "google" else "--bing-host"
         return self.cli(["suggest", option, server.address, "--source", source] + args, stdin, expect, **run)
+
+    def someone_else(self):
+        """The command that runs tarnel-cli as an ordinary user when the tests run as
+        root, whom no permission stops; skips when that user cannot run it."""
+        if os.geteuid() != 0:
+            return ()
+        runner = ("setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--")
+        os.chmod(self.app_dir, 0o755)
+        try:
+            if subprocess.run(list(runner) + [CLI, "--version"], capture_output=True).returncode == 0:
+                return runner
+        except FileNotFoundError:
+            pass
+        raise unittest.SkipTest("tarnel-cli kann nicht als anderer Benutzer laufen")
 
 
 # Three keywords: two share a suggestion, one finds nothing; the texts need quoting,
@@ -359,6 +376,22 @@ class ExitStatus(CliTest):
         self.assertEqual(done.stderr.decode("utf-8"),
                          "tarnel-cli: Keine Verbindung zu 127.0.0.1. Bitte die Internetverbindung prüfen.\n")
 
+    def test_a_run_the_program_stopped_for_want_of_a_network_is_recorded_as_cut_short(self):
+        probe = socket.socket()
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+        probe.close()
+        # Three keywords are all asked before the harvest could stop; four are not.
+        for keywords, cut in ((b"a\nb\nc\nd\n", True), (b"a\nb\nc\n", False)):
+            with self.subTest(keywords=keywords):
+                project = f"p{len(keywords)}"
+                self.cli(["suggest", "--google-host", f"127.0.0.1:{port}", "--project", project], keywords, expect=1)
+                runs = json.loads(self.cli(["history", "--project", project, "--format", "json"]).stdout)
+                self.assertEqual([(r["keywords"], r["requests"], r["failed_requests"], r["cut_short"], r["cancelled"])
+                                  for r in runs], [(keywords.count(b"\n"), 3, 3, cut, False)])
+                state = self.cli(["history", "--project", project]).stdout.decode("utf-8").splitlines()[1]
+                self.assertTrue(state.endswith("vorzeitig beendet" if cut else "vollständig"), state)
+
     def test_usage_errors_give_two_and_send_nothing(self):
         server = self.server({}, wildcard=google_answer(["x"]))
         for args, message in ((["--bogus"], "Unbekannte Option: --bogus"),
@@ -445,20 +478,6 @@ class Output(CliTest):
                 with open(out, "rb") as f:
                     self.assertEqual(f.read(), written)
                 os.remove(out)
-
-    def someone_else(self):
-        """The command that runs tarnel-cli as an ordinary user when the tests run as
-        root, whom no permission stops; skips when that user cannot run it."""
-        if os.geteuid() != 0:
-            return ()
-        runner = ("setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--")
-        os.chmod(self.app_dir, 0o755)
-        try:
-            if subprocess.run(list(runner) + [CLI, "--version"], capture_output=True).returncode == 0:
-                return runner
-        except FileNotFoundError:
-            pass
-        raise unittest.SkipTest("tarnel-cli kann nicht als anderer Benutzer laufen")
 
     def test_an_unwritable_file_ends_the_run_before_any_request(self):
         server = self.server({}, wildcard=google_answer(["x"]))
@@ -560,6 +579,15 @@ class Interrupt(CliTest):
         self.assertEqual(status, 130)
         self.assertEqual(out, b'keyword,suggestion,hits,best_position,source\r\neins,"eins a",1,1,google\r\n'
                               b'eins,"eins b",1,2,google\r\nzwei,"zwei a",1,1,google\r\n')
+
+
+    def test_an_interrupted_run_is_recorded_as_cancelled(self):
+        status, out, _, _ = self.interrupted(["--project", "p"])
+        self.assertEqual((status, out), (130, b"eins a\neins b\nzwei a\n"))
+        runs = json.loads(self.cli(["history", "--project", "p", "--format", "json"]).stdout)
+        self.assertEqual([(r["keywords"], r["found"], r["cancelled"], r["cut_short"]) for r in runs],
+                         [(5, 3, True, False)])
+        self.assertTrue(self.cli(["history", "--project", "p"]).stdout.decode("utf-8").endswith("  abgebrochen\n"))
 
 
 class Progress(CliTest):
@@ -689,6 +717,219 @@ class Questions(CliTest):
         self.assertEqual(done.stdout.decode("utf-8"), "Wie alt werden Hunde?\n")
         self.assertEqual(done.stderr.decode("utf-8"),
                          "tarnel-cli: 1 von 2 Feeds konnte nicht geladen werden (HTTP 404).\n")
+
+
+RUN_COLUMNS = ["id", "started", "ended", "source", "hl", "gl", "mkt", "expansion", "parallel", "keywords", "requests",
+               "failed_requests", "found", "new", "cancelled", "cut_short"]
+
+
+def csv_cell(value):
+    """A value of the runs' JSON as the csv writes it."""
+    return ("true" if value else "false") if isinstance(value, bool) else str(value)
+
+
+class History(CliTest):
+    """suggest --project records its runs in tarnel.sqlite, history lists them."""
+
+    def history(self, fmt="text", project="p", expect=0, **run):
+        return self.cli(["history", "--project", project, "--format", fmt], expect=expect, **run)
+
+    def runs(self, project="p"):
+        return json.loads(self.history("json", project).stdout)
+
+    def files(self):
+        """Every file of the program folder with its bytes."""
+        found = {}
+        for name in sorted(os.listdir(self.app_dir)):
+            with open(self.path(name), "rb") as f:
+                found[name] = f.read()
+        return found
+
+    def test_new_only_writes_what_no_earlier_run_of_the_project_and_source_had(self):
+        first = self.server({google_target("kaffee"): google_answer(["kaffee kaufen", "kaffee bohnen"]),
+                             google_target("tee"): google_answer(["tee grün"])})
+        second = self.server({google_target("kaffee"): google_answer(["kaffee bohnen", "kaffee neu", "kaffee kaufen"]),
+                              google_target("tee"): ("raw", FAILED)})
+        bing = self.server({bing_target("kaffee") + "&mkt=de-AT": '["kaffee",["kaffee kaufen","kaffee bing"]]'.encode(),
+                            bing_target("tee") + "&mkt=de-AT": b'["tee",[]]'})
+        done = self.suggest(first, ["--project", "p", "--new-only"], b"kaffee\ntee\n")
+        self.assertEqual(done.stdout.decode("utf-8"), "kaffee kaufen\nkaffee bohnen\ntee grün\n")
+        # Another project's runs are no earlier runs of this one.
+        self.suggest(second, ["--project", "anderes"], b"kaffee\n")
+        done = self.suggest(second, ["--project", "p", "--new-only", "--format", "csv"], b"kaffee\ntee\n", expect=1)
+        self.assertEqual(list(csv.reader(io.StringIO(done.stdout.decode("utf-8"), newline=""))),
+                         [["keyword", "suggestion", "hits", "best_position", "source"],
+                          ["kaffee", "kaffee neu", "1", "2", "google"]])
+        self.assertEqual(done.stderr.decode("utf-8"), "tarnel-cli: 1 von 2 Anfragen ist fehlgeschlagen (HTTP 503).\n")
+        # What is new is told per source: Bing never had "kaffee kaufen". (Its list holds
+        # the keywords too, as the window's does.)
+        done = self.suggest(bing, ["--project", "p", "--new-only", "--mkt", "de-AT"], b"kaffee\ntee\n", source="bing")
+        self.assertEqual(done.stdout.decode("utf-8"), "kaffee\nkaffee kaufen\nkaffee bing\ntee\n")
+
+        runs = self.runs()
+        self.assertEqual([(r["source"], r["mkt"], r["keywords"], r["requests"], r["failed_requests"], r["found"],
+                           r["new"]) for r in runs],
+                         [("google", "", 2, 2, 0, 3, 3), ("google", "", 2, 2, 1, 3, 1),
+                          ("bing", "de-AT", 2, 2, 0, 4, 4)])
+        self.assertEqual([r["id"] for r in runs], sorted(r["id"] for r in runs))
+        self.assertEqual([(r["found"], r["new"]) for r in self.runs("anderes")], [(3, 3)])
+
+    def test_the_runs_in_every_format(self):
+        first = self.server({google_target("kaffee"): google_answer(["a", "b"]),
+                             google_target("tee"): google_answer(["b"])})
+        second = self.server({google_target("wie tee") + "&hl=en&gl=AT": google_answer(["b", "c"]),
+                              google_target("wer tee") + "&hl=en&gl=AT": ("raw", FAILED)})
+        with open(self.path("fragen.txt"), "wb") as f:
+            f.write(b"wie\r\nwer\r\n")
+        begun = datetime.datetime.now(datetime.timezone.utc).replace(microsecond=0)
+        self.suggest(first, ["--project", "p"], b"kaffee\ntee\n")
+        self.suggest(second, ["--project", "p", "--hl", "en", "--gl", "AT", "--parallel", "2", "--expand", "fragen"],
+                     b"tee\n", expect=1)
+        finished = datetime.datetime.now(datetime.timezone.utc)
+
+        runs = self.runs()
+        self.assertEqual([list(r.keys()) for r in runs], [sorted(RUN_COLUMNS)] * 2)
+        self.assertEqual([{k: v for k, v in r.items() if k not in ("id", "started", "ended")} for r in runs], [
+            {"source": "google", "hl": "", "gl": "", "mkt": "", "expansion": "", "parallel": 1, "keywords": 2,
+             "requests": 2, "failed_requests": 0, "found": 2, "new": 2, "cancelled": False, "cut_short": False},
+            {"source": "google", "hl": "en", "gl": "AT", "mkt": "", "expansion": "fragen", "parallel": 2,
+             "keywords": 2, "requests": 2, "failed_requests": 1, "found": 2, "new": 1, "cancelled": False,
+             "cut_short": False}])
+        times = [datetime.datetime.strptime(r[key], "%Y-%m-%dT%H:%M:%S%z")
+                 for r in runs for key in ("started", "ended")]
+        self.assertEqual(times, sorted(times))
+        self.assertTrue(begun <= times[0] and times[-1] <= finished, (begun, times, finished))
+
+        table = [RUN_COLUMNS] + [[csv_cell(r[c]) for c in RUN_COLUMNS] for r in runs]
+        done = self.history("csv")
+        self.assertTrue(done.stdout.endswith(b"\r\n"))
+        self.assertEqual(list(csv.reader(io.StringIO(done.stdout.decode("utf-8"), newline=""))), table)
+        self.cli(["history", "--project", "p", "--format", "xlsx", "-o", self.path("laeufe.xlsx")])
+        self.assertEqual(xlsx_rows(self.path("laeufe.xlsx")), table)
+
+        # For people: the start in local time, here five and a half hours ahead of UTC.
+        lines = self.history("text", env={"TZ": "IST-5:30"}).stdout.decode("utf-8").split("\n")
+        self.assertEqual(lines[-1], "")
+        local = [(datetime.datetime.strptime(r["started"], "%Y-%m-%dT%H:%M:%S%z")
+                  + datetime.timedelta(hours=5, minutes=30)).strftime("%d.%m.%Y %H:%M") for r in runs]
+        self.assertEqual([re.split(r" {2,}", line.strip()) for line in lines[:-1]], [
+            ["Lauf", "Beginn", "Quelle", "Keywords", "gefunden", "neu", "fehlgeschlagen", "Zustand"],
+            [str(runs[0]["id"]), local[0], "google", "2", "2", "2", "0", "vollständig"],
+            [str(runs[1]["id"]), local[1], "google", "2", "2", "1", "1", "vollständig"]])
+        # Aligned: the texts begin where their headings begin, the counts end where theirs end.
+        def edges(line):
+            cells = [m.span() for m in re.finditer(r"\S+(?: \S+)*", line)]
+            return [begin if column in (1, 2, 7) else end for column, (begin, end) in enumerate(cells)]
+
+        self.assertEqual([edges(line) for line in lines[1:-1]], [edges(lines[0])] * 2)
+
+    def test_a_project_without_runs_is_an_empty_list_and_makes_no_file(self):
+        for fmt, out, err in (("text", b"", "tarnel-cli: Im Verlauf steht kein Lauf des Projekts „leer“.\n"),
+                              ("csv", (",".join(RUN_COLUMNS) + "\r\n").encode(), ""),
+                              ("json", b"[\n]\n", "")):
+            with self.subTest(fmt):
+                done = self.history(fmt, "leer")
+                self.assertEqual((done.stdout, done.stderr.decode("utf-8")), (out, err))
+        self.assertEqual(os.listdir(self.app_dir), [])
+        # Nor when the history holds another project's runs.
+        self.suggest(self.server({}, wildcard=google_answer(["x"])), ["--project", "p"], b"kaffee\n")
+        self.assertEqual(self.runs("leer"), [])
+
+    def test_a_busy_history_is_waited_for_then_the_output_written_and_the_run_left_out(self):
+        before = self.server({google_target("kaffee"): google_answer(["alt"])})
+        after = self.server({google_target("kaffee"): google_answer(["alt", "neu"])})
+        self.suggest(before, ["--project", "p"], b"kaffee\n")
+        listed = self.history("json").stdout
+        out = self.path("neu.txt")
+        holder = sqlite3.connect(self.path("tarnel.sqlite"), isolation_level=None)
+        try:
+            holder.execute("BEGIN IMMEDIATE")
+            # Without the run recorded, --new-only still knows what the history held.
+            for args, written in (([], b"alt\nneu\n"), (["--new-only"], b"neu\n")):
+                with self.subTest(args):
+                    started = time.monotonic()
+                    done = self.suggest(after, ["--project", "p", "-o", out] + args, b"kaffee\n", expect=1)
+                    self.assertGreater(time.monotonic() - started, 4.5)
+                    self.assertEqual(done.stderr.decode("utf-8"),
+                                     "tarnel-cli: Der Verlauf ist gerade belegt; dieser Lauf wurde nicht eingetragen.\n")
+                    with open(out, "rb") as f:
+                        self.assertEqual(f.read(), written)
+        finally:
+            holder.rollback()
+            holder.close()
+        self.assertEqual(self.history("json").stdout, listed)
+
+    def left_alone(self, message, runner=()):
+        """Runs suggest --project again on a history that can neither take the run nor be
+        read: the output is written, --new-only's too, with nothing left out, the message
+        told, the status 1 and the program folder as it was."""
+        server = self.server({}, wildcard=google_answer(["x"]))
+        files = self.files()
+        for args in ([], ["--new-only"]):
+            with self.subTest(args):
+                done = self.suggest(server, ["--project", "p"] + args, b"kaffee\n", expect=1, runner=runner)
+                self.assertEqual(done.stdout, b"x\n")
+                told = done.stderr.decode("utf-8")
+                self.assertIn(message, told)
+                self.assertIn("tarnel-cli: Dieser Lauf wurde nicht eingetragen.\n", told)
+                self.assertEqual("--new-only schreibt daher alle gefundenen." in told, bool(args), told)
+                self.assertEqual(self.files(), files)
+
+    def test_a_read_only_program_folder(self):
+        self.suggest(self.server({}, wildcard=google_answer(["x"])), ["--project", "p"], b"kaffee\n")
+        runner = self.someone_else()
+        os.chmod(self.app_dir, 0o555)
+        try:
+            if not runner and os.access(self.app_dir, os.W_OK):
+                self.skipTest("Schreibschutz wirkt hier nicht")
+            self.left_alone(f"Der Verlauf kann nicht geschrieben werden: der Ordner „{self.app_dir}“ ist "
+                            "schreibgeschützt.", runner)
+        finally:
+            os.chmod(self.app_dir, 0o755)
+
+    def test_a_history_of_a_newer_version(self):
+        self.suggest(self.server({}, wildcard=google_answer(["x"])), ["--project", "p"], b"kaffee\n")
+        newer = sqlite3.connect(self.path("tarnel.sqlite"))
+        newer.execute("PRAGMA user_version = 99")
+        newer.close()
+        message = f"Der Verlauf „{self.path('tarnel.sqlite')}“ stammt von einer neueren Version von Tarnel"
+        self.left_alone(message)
+        # Nor can its runs be listed.
+        done = self.history("json", expect=2)
+        self.assertEqual(done.stdout, b"")
+        self.assertIn(message, done.stderr.decode("utf-8"))
+
+    def test_a_damaged_history_is_set_aside_and_the_run_recorded_in_a_new_one(self):
+        damaged = b"kein Verlauf " * 400
+        with open(self.path("tarnel.sqlite"), "wb") as f:
+            f.write(damaged)
+        done = self.suggest(self.server({}, wildcard=google_answer(["x"])), ["--project", "p", "--new-only"],
+                            b"kaffee\n")
+        self.assertEqual(done.stdout, b"x\n")
+        aside = [name for name in os.listdir(self.app_dir) if name != "tarnel.sqlite"]
+        self.assertEqual(len(aside), 1)
+        self.assertRegex(aside[0], r"^tarnel\.sqlite\.defekt-\d{8}-\d{6}$")
+        self.assertEqual(done.stderr.decode("utf-8"),
+                         f"tarnel-cli: Der Verlauf war beschädigt und wurde als {aside[0]} beiseitegelegt; ein neuer "
+                         "Verlauf wurde begonnen.\n")
+        with open(self.path(aside[0]), "rb") as f:
+            self.assertEqual(f.read(), damaged)
+        self.assertEqual([(r["found"], r["new"]) for r in self.runs()], [(1, 1)])
+
+    def test_usage_errors_give_two_and_touch_nothing(self):
+        server = self.server({}, wildcard=google_answer(["x"]))
+        for args, message in ((["suggest", "--google-host", server.address, "--new-only"],
+                               "--new-only braucht --project NAME"),
+                              (["questions", "--project", "p"], "--project gilt nur für suggest und history."),
+                              (["history"], "history braucht --project NAME."),
+                              (["history", "--project", "p", "--new-only"], "--new-only gilt nur für suggest."),
+                              (["history", "--project", "p", "liste.txt"], "history liest keine Keyword-Liste")):
+            with self.subTest(args):
+                done = self.cli(args, b"kaffee\n", expect=2)
+                self.assertEqual(done.stdout, b"")
+                self.assertIn(message, done.stderr.decode("utf-8"))
+        self.assertEqual(server.targets(), [])
+        self.assertEqual(os.listdir(self.app_dir), [])
 
 
 def main():

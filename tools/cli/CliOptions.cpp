@@ -51,21 +51,78 @@ QString connectionProblem(tools::ConnectionFault fault, const QString& name, con
 // The options that only the suggestion harvest takes.
 bool onlyForSuggest(QStringView name)
 {
-    for (const QStringView option :
-        { u"--source", u"--expand", u"--hl", u"--gl", u"--mkt", u"--parallel", u"--pause", u"--since" }) {
+    for (const QStringView option : { u"--source", u"--expand", u"--hl", u"--gl", u"--mkt", u"--parallel", u"--pause",
+             u"--since", u"--new-only" }) {
         if (name == option)
             return true;
     }
     return false;
 }
 
+// Whether the command takes the option; every command takes those of the output, the
+// connection and the program folder.
+bool takenBy(QStringView name, Command command)
+{
+    if (name == u"--project")
+        return command != Command::Questions;
+    return command == Command::Suggest || !onlyForSuggest(name);
+}
+
+// The commands that take an option that not every command takes, as a usage error names them.
+QString takersOf(QStringView name)
+{
+    return name == u"--project" ? QStringLiteral("suggest und history") : QStringLiteral("suggest");
+}
+
+// The options that stand alone, without a value.
+bool isFlag(QStringView name)
+{
+    return name == u"--quiet" || name == u"-q" || name == u"--csv-raw" || name == u"--new-only";
+}
+
 bool takesValue(QStringView name)
 {
-    return onlyForSuggest(name) || name == u"--format" || name == u"--output" || name == u"-o"
-        || tools::IsConnectionOption(name);
+    return !isFlag(name)
+        && (onlyForSuggest(name) || name == u"--project" || name == u"--format" || name == u"--output" || name == u"-o"
+            || tools::IsConnectionOption(name));
+}
+
+// The value whose name the text is, as `nameOf` names the values; nothing for any other text.
+template <typename Value>
+std::optional<Value> named(const QString& text, std::initializer_list<Value> values, QString (*nameOf)(Value))
+{
+    for (const Value value : values) {
+        if (text == nameOf(value))
+            return value;
+    }
+    return std::nullopt;
 }
 
 } // namespace
+
+QString SourceName(Source source)
+{
+    return source == Source::Bing ? QStringLiteral("bing") : QStringLiteral("google");
+}
+
+QString ExpansionName(Expansion expansion)
+{
+    switch (expansion) {
+    case Expansion::Fragen:
+        return QStringLiteral("fragen");
+    case Expansion::Staedte:
+        return QStringLiteral("staedte");
+    case Expansion::Alphabet:
+        return QStringLiteral("alphabet");
+    case Expansion::Praepositionen:
+        return QStringLiteral("praepositionen");
+    case Expansion::Vergleiche:
+        return QStringLiteral("vergleiche");
+    case Expansion::None:
+        break;
+    }
+    return {};
+}
 
 QString Usage()
 {
@@ -74,13 +131,16 @@ QString Usage()
         "                           [--expand fragen|staedte|alphabet|praepositionen|vergleiche]\n"
         "                           [--hl SPRACHE --gl LAND | --mkt MARKT] [--parallel N] [--pause MS]\n"
         "                           [--format text|csv|json|xlsx] [--csv-raw] [-o DATEI] [--since DATEI]\n"
-        "                           [KEYWORDS|-]\n"
+        "                           [--project NAME [--new-only]] [KEYWORDS|-]\n"
         "        tarnel-cli questions [--format text|csv|json|xlsx] [--csv-raw] [-o DATEI] [KEYWORDS|-]\n"
+        "        tarnel-cli history --project NAME [--format text|csv|json|xlsx] [--csv-raw] [-o DATEI]\n"
         "        tarnel-cli --help | --version\n"
         "\n"
         "suggest fragt die Suchvorschläge jeder Zeile der Keyword-Liste ab, questions die neuen\n"
         "Fragen je Keyword. KEYWORDS ist eine Listendatei; \"-\" oder keine liest die\n"
         "Standardeingabe (UTF-8). Das Ergebnis geht auf die Standardausgabe oder mit -o in DATEI.\n"
+        "history listet die Läufe, die suggest für das Projekt im Verlauf (tarnel.sqlite im\n"
+        "Programmordner) eingetragen hat, den ältesten zuerst.\n"
         "\n"
         "  --source google|bing   der Dienst der Vorschläge (Standard: google)\n"
         "  --expand LISTE         jedes Keyword zuerst mit den Wörtern der Liste erweitern\n"
@@ -93,13 +153,18 @@ QString Usage()
         "  -o, --output DATEI     das Ergebnis in DATEI statt auf die Standardausgabe; schlägt\n"
         "                         jede Anfrage fehl, bleibt eine bisherige DATEI unverändert\n"
         "  --since DATEI          nur Vorschläge, die in DATEI (einer früheren Ausgabe) fehlen\n"
+        "  --project NAME         den Lauf im Verlauf des Projekts eintragen (ohne: nichts wird\n"
+        "                         in den Programmordner geschrieben)\n"
+        "  --new-only             nur Vorschläge, die kein früherer Lauf des Projekts mit\n"
+        "                         derselben Quelle hatte\n"
         "  -q, --quiet            keine Fortschrittsanzeige\n"
-        "  --app-dir ORDNER       der Programmordner mit tarnel.ini und den Wortlisten\n"
+        "  --app-dir ORDNER       der Programmordner mit tarnel.ini, den Wortlisten und dem Verlauf\n"
         "  --google-host, --bing-host, --feed-host HOST[:PORT], --feed-scheme https|http,\n"
         "  --ca-file DATEI, --timeout-ms N   wohin die Anfragen gehen (wie tarnel-automation)\n"
         "\n"
-        "Rückgabewert: 0 alles geladen, 1 Anfragen fehlgeschlagen, 2 falscher Aufruf oder\n"
-        "Datei nicht lesbar/schreibbar, 130 mit Strg+C abgebrochen.\n");
+        "Rückgabewert: 0 alles geladen, 1 Anfragen fehlgeschlagen oder der Lauf nicht im\n"
+        "Verlauf eingetragen, 2 falscher Aufruf oder Datei nicht lesbar/schreibbar, 130 mit\n"
+        "Strg+C abgebrochen.\n");
 }
 
 ParsedCommandLine ParseCommandLine(const QStringList& arguments)
@@ -108,14 +173,15 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
     bool haveCommand = false;
     bool haveKeywords = false;
     bool optionsEnded = false;
-    QStringList suggestOnly; // the suggestion options given, for a questions run
+    QStringList given; // every option given, once, in order: for the check of which command takes it
     bool languageGiven = false;
     bool marketGiven = false;
 
     const auto operand = [&](const QString& argument) -> std::optional<UsageError> {
         if (!haveCommand) {
-            const std::optional<Command> command
-                = oneOf<Command>(argument, { { u"suggest", Command::Suggest }, { u"questions", Command::Questions } });
+            const std::optional<Command> command = oneOf<Command>(argument,
+                { { u"suggest", Command::Suggest }, { u"questions", Command::Questions },
+                    { u"history", Command::History } });
             if (!command)
                 return refuse(QStringLiteral("Unbekannter Befehl: %1").arg(argument));
             options.command = *command;
@@ -150,10 +216,12 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             return ShowUsage {};
         if (name == u"--version")
             return ShowVersion {};
-        if (name == u"--quiet" || name == u"-q" || name == u"--csv-raw") {
+        if (!given.contains(name))
+            given.append(name);
+        if (isFlag(name)) {
             if (inlineValue)
                 return refuse(QStringLiteral("%1 nimmt keinen Wert.").arg(name));
-            (name == u"--csv-raw" ? options.csvRaw : options.quiet) = true;
+            (name == u"--csv-raw" ? options.csvRaw : name == u"--new-only" ? options.newOnly : options.quiet) = true;
             continue;
         }
         if (!takesValue(name))
@@ -166,24 +234,20 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
                 return refuse(QStringLiteral("Die Option %1 braucht einen Wert.").arg(name));
             value = arguments[++i];
         }
-        if (onlyForSuggest(name) && !suggestOnly.contains(name))
-            suggestOnly.append(name);
-
         if (tools::IsConnectionOption(name)) {
             const tools::ConnectionFault fault = tools::TakeConnectionOption(name, value, options.connection);
             if (fault != tools::ConnectionFault::None)
                 return refuse(connectionProblem(fault, name, value));
         } else if (name == u"--source") {
-            const std::optional<Source> source
-                = oneOf<Source>(value, { { u"google", Source::Google }, { u"bing", Source::Bing } });
+            const std::optional<Source> source = named(value, { Source::Google, Source::Bing }, SourceName);
             if (!source)
                 return refuse(QStringLiteral("--source ist google oder bing, nicht: %1").arg(value));
             options.source = *source;
         } else if (name == u"--expand") {
-            const std::optional<Expansion> expansion = oneOf<Expansion>(value,
-                { { u"fragen", Expansion::Fragen }, { u"staedte", Expansion::Staedte },
-                    { u"alphabet", Expansion::Alphabet }, { u"praepositionen", Expansion::Praepositionen },
-                    { u"vergleiche", Expansion::Vergleiche } });
+            const std::optional<Expansion> expansion = named(value,
+                { Expansion::Fragen, Expansion::Staedte, Expansion::Alphabet, Expansion::Praepositionen,
+                    Expansion::Vergleiche },
+                ExpansionName);
             if (!expansion)
                 return refuse(
                     QStringLiteral("--expand ist fragen, staedte, alphabet, praepositionen oder vergleiche, nicht: %1")
@@ -225,13 +289,26 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             if (value.isEmpty())
                 return refuse(QStringLiteral("--since braucht einen Dateinamen."));
             options.sinceFile = value;
+        } else if (name == u"--project") {
+            if (value.isEmpty())
+                return refuse(QStringLiteral("--project braucht einen Projektnamen."));
+            options.project = value;
         }
     }
 
     if (!haveCommand)
-        return refuse(QStringLiteral("Kein Befehl angegeben (suggest oder questions)."));
-    if (options.command == Command::Questions && !suggestOnly.isEmpty())
-        return refuse(QStringLiteral("%1 gilt nur für suggest.").arg(suggestOnly.front()));
+        return refuse(QStringLiteral("Kein Befehl angegeben (suggest, questions oder history)."));
+    for (const QString& name : std::as_const(given)) {
+        if (!takenBy(name, options.command))
+            return refuse(QStringLiteral("%1 gilt nur für %2.").arg(name, takersOf(name)));
+    }
+    if (options.command == Command::History && haveKeywords)
+        return refuse(QStringLiteral("history liest keine Keyword-Liste: %1").arg(options.keywordFile));
+    if (options.command == Command::History && options.project.isEmpty())
+        return refuse(QStringLiteral("history braucht --project NAME."));
+    if (options.newOnly && options.project.isEmpty())
+        return refuse(QStringLiteral("--new-only braucht --project NAME: nur der Verlauf eines Projekts weiß, was neu "
+                                     "ist."));
     if (languageGiven && options.source != Source::Google)
         return refuse(QStringLiteral("--hl und --gl gelten nur mit --source google."));
     if (marketGiven && options.source != Source::Bing)

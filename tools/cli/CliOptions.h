@@ -11,7 +11,11 @@
 namespace tarnel::cli {
 
 // What the command line asks for.
-enum class Command { Suggest, Questions };
+enum class Command {
+    Suggest, // the suggestion harvest, recorded in the history with --project
+    Questions, // the question harvest
+    History, // the runs of a project that the history keeps
+};
 enum class Source { Google, Bing };
 // The word lists of --expand, named as on the command line.
 enum class Expansion { None, Fragen, Staedte, Alphabet, Praepositionen, Vergleiche };
@@ -32,6 +36,8 @@ struct CliOptions {
     Format format = Format::Text;
     QString outputFile; // -o; empty: standard output
     QString sinceFile; // --since; empty: everything is written
+    QString project; // --project: the project whose runs the history keeps; empty: no history
+    bool newOnly = false; // --new-only: only the suggestions no earlier run of the project and source had
     QString keywordFile = QStringLiteral("-"); // "-": standard input
     bool quiet = false;
     bool csvRaw = false; // --csv-raw: csv cells exactly as found, without the formula guard, for scripts
@@ -50,6 +56,12 @@ using ParsedCommandLine = std::variant<CliOptions, ShowUsage, ShowVersion, Usage
 // and at most one KEYWORDS operand in any order. Options may be written "--name VALUE"
 // or "--name=VALUE"; a repeated option takes its last value; "--" ends the options.
 ParsedCommandLine ParseCommandLine(const QStringList& arguments);
+
+// The name of the source as --source takes it, which is also the "source" field of the
+// results and the source of a run in the history: "google" or "bing".
+QString SourceName(Source source);
+// The name of the expansion as --expand takes it ("alphabet", ...); empty for None.
+QString ExpansionName(Expansion expansion);
 
 // The text --help prints.
 QString Usage();

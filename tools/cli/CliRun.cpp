@@ -1,8 +1,10 @@
 #include "CliRun.h"
 
 #include "EarlierOutput.h"
+#include "HarvestHistory.h"
 #include "Harvests.h"
 #include "OutputFile.h"
+#include "RunList.h"
 #include "TerminalProgress.h"
 #include "TextOutput.h"
 #include "app/FolderLayout.h"
@@ -11,6 +13,7 @@
 #include "platform/UserSettingsFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -60,13 +63,40 @@ UserSettings userSettings(const CliOptions& options, const QString& appDir, std:
     return user;
 }
 
-// Writes the results where the options say. Throws AppError when they cannot be written.
-void writeResults(const Results& results, const CliOptions& options, OutputWay way, std::FILE* output)
+// The history in the program folder, named in full as its messages show it.
+QString historyFile(const QString& appDir)
 {
-    const FormulaGuard guard = options.csvRaw ? FormulaGuard::None : FormulaGuard::Apostrophe;
-    const QByteArray bytes
-        = options.format == Format::Xlsx ? ResultWorkbookBytes(results) : FormatResults(results, options.format, guard);
-    WriteOutput(options.outputFile, way, bytes, output);
+    return FullPath(appDir + layout::HistoryFile);
+}
+
+// Whether csv cells that start like a formula are guarded, as the options say.
+FormulaGuard guardOf(const CliOptions& options)
+{
+    return options.csvRaw ? FormulaGuard::None : FormulaGuard::Apostrophe;
+}
+
+// "tarnel-cli history": writes the project's runs where the options say. The history is
+// only read; without its file the project has no runs, and none is made.
+int listRuns(const CliOptions& options, const QString& appDir, const RunStreams& streams)
+{
+    std::vector<HistoryRun> runs;
+    try {
+        const OutputWay way = CheckOutputFile(options.outputFile, streams.output);
+        if (const QString file = historyFile(appDir); QFileInfo::exists(file)) {
+            OpenedHistory opened = History::open(file);
+            if (!opened.notice.isEmpty())
+                say(streams.errors, opened.notice);
+            runs = opened.history.runs(options.project);
+        }
+        WriteOutput(options.outputFile, way, FormatRuns(runs, options.format, guardOf(options)), streams.output);
+    } catch (const AppError& error) {
+        say(streams.errors, error.message());
+        return ExitUsage;
+    }
+    // The text format is for people, who would otherwise see nothing at all.
+    if (runs.empty() && options.format == Format::Text)
+        say(streams.errors, QStringLiteral("Im Verlauf steht kein Lauf des Projekts „%1“.").arg(options.project));
+    return ExitSuccess;
 }
 
 } // namespace
@@ -78,6 +108,8 @@ int RunCommand(const CliOptions& options, const RunStreams& streams)
         say(streams.errors, QStringLiteral("--app-dir: Den Ordner %1 gibt es nicht.").arg(options.connection.appDir));
         return ExitUsage;
     }
+    if (options.command == Command::History)
+        return listRuns(options, *appDir, streams);
 
     // Everything that can make the run pointless is checked before the first request.
     TextBoxModel keywords;
@@ -99,9 +131,11 @@ int RunCommand(const CliOptions& options, const RunStreams& streams)
 
     TerminalProgress progress(streams.errors, !options.quiet && isatty(fileno(streams.errors)));
     HarvestOutcome outcome;
+    UserSettings user;
+    const QDateTime started = QDateTime::currentDateTimeUtc();
     if (options.command == Command::Suggest) {
-        outcome = HarvestSuggestionList(keywords, options.source, options.connection.settings,
-            userSettings(options, *appDir, streams.errors), progress);
+        user = userSettings(options, *appDir, streams.errors);
+        outcome = HarvestSuggestionList(keywords, options.source, options.connection.settings, user, progress);
     } else {
         const QTemporaryDir scratch;
         if (!scratch.isValid()) {
@@ -111,16 +145,28 @@ int RunCommand(const CliOptions& options, const RunStreams& streams)
         outcome = HarvestQuestionList(
             keywords, options.connection.settings, QDir(scratch.path()).absolutePath() + u'/', progress);
     }
+    const QDateTime ended = QDateTime::currentDateTimeUtc();
     // When no request came through, the empty result says nothing about the service: the
     // user's earlier file is worth more and stays, as the window keeps its suggestion file.
     const bool keepEarlier
         = outcome.nothingCame(Interrupted) && way == OutputWay::Replace && IsExistingFile(options.outputFile);
     MendLoneSurrogates(outcome.results);
+    // The history gets the whole harvest; a run it cannot take still writes its output.
+    bool historyFailed = false;
+    if (!options.project.isEmpty()) {
+        const RecordOutcome recorded = RecordHarvest(historyFile(*appDir),
+            HarvestRun(options, user, outcome, started, ended, Interrupted != 0), RecordedSuggestions(outcome.results),
+            options.newOnly, [&streams](const QString& message) { say(streams.errors, message); });
+        historyFailed = recorded.failed;
+        if (options.newOnly)
+            DropKnown(outcome.results, recorded.known);
+    }
     if (!options.sinceFile.isEmpty())
         DropKnown(outcome.results, known);
     if (!keepEarlier) {
         try {
-            writeResults(outcome.results, options, way, streams.output);
+            WriteOutput(options.outputFile, way, FormatResults(outcome.results, options.format, guardOf(options)),
+                streams.output);
         } catch (const AppError& error) {
             say(streams.errors, error.message());
             return ExitUsage;
@@ -136,7 +182,7 @@ int RunCommand(const CliOptions& options, const RunStreams& streams)
         say(streams.errors, QStringLiteral("Abgebrochen; geschrieben ist, was bis dahin gefunden war."));
         return ExitInterrupted;
     }
-    return outcome.failures.isEmpty() ? ExitSuccess : ExitSomeFailed;
+    return outcome.failures.isEmpty() && !historyFailed ? ExitSuccess : ExitSomeFailed;
 }
 
 } // namespace tarnel::cli

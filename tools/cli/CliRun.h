@@ -10,8 +10,11 @@ namespace tarnel::cli {
 
 // The exit statuses of a run.
 inline constexpr int ExitSuccess = 0; // every request succeeded
-inline constexpr int ExitSomeFailed = 1; // some requests failed; a summary went to standard error
-inline constexpr int ExitUsage = 2; // a bad command line, unreadable input, unwritable output
+// Some requests failed, or the run could not be recorded in the history (or what is new
+// could not be told); the reason went to standard error.
+inline constexpr int ExitSomeFailed = 1;
+// A bad command line, unreadable input (the history too, for "history"), unwritable output.
+inline constexpr int ExitUsage = 2;
 inline constexpr int ExitInterrupted = 130; // ended by SIGINT, after writing what was found
 
 // Where a run reads and writes, and where it finds its program folder by default.
@@ -22,8 +25,9 @@ struct RunStreams {
     QString executableFolder;
 };
 
-// Runs the command: reads the keywords, harvests, writes the results. Returns the exit
-// status.
+// Runs the command: reads the keywords, harvests, records the run in the project's
+// history (with --project), writes the results; or lists the project's runs. Returns the
+// exit status.
 int RunCommand(const CliOptions& options, const RunStreams& streams);
 
 } // namespace tarnel::cli

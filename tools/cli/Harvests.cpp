@@ -89,9 +89,10 @@ HarvestOutcome HarvestSuggestionList(
         HarvestPacing::From(user));
 
     HarvestOutcome outcome { SuggestionResults(LinesOf(keywordList)), RequestFailureMessage(requests),
-        requests.requests(), requests.failures() };
+        requests.requests(), requests.failures(),
+        !requests.unreachableHost().isEmpty() && requests.requests() < keywordList.Count() };
     const TextBoxList found(suggestions);
-    const QString sourceName = source == Source::Bing ? QStringLiteral("bing") : QStringLiteral("google");
+    const QString sourceName = SourceName(source);
     for (qsizetype i = 0; i < found.Count(); ++i) {
         const SuggestionHits& line = hits[static_cast<size_t>(i)];
         outcome.results.rows.push_back({ origins[static_cast<size_t>(i)],

@@ -32,6 +32,9 @@ struct HarvestOutcome {
     QString failures;
     int requests = 0; // the requests made, a feed that could not be read included
     int failed = 0; // of them, those that brought nothing
+    // The program ended the suggestion harvest before its last keyword: its first
+    // requests found no way to the host (no network). Always false for the questions.
+    bool cutShort = false;
 
     // Whether no request came through and nothing was found, also when the run was
     // cancelled before the first answer: then the result tells nothing about the service.

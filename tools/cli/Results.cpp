@@ -1,13 +1,10 @@
 #include "Results.h"
 
-#include "export/CommaText.h"
-#include "export/XlsxWriter.h"
-#include "platform/FileSystem.h"
+#include "Sheet.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -15,18 +12,17 @@ namespace tarnel::cli {
 
 namespace {
 
-// The csv and workbook columns: the keyword, then the fields.
-QStringList header(const Results& results)
+// The csv and workbook rows: a header of "keyword" and the field names, then for each
+// row its keyword and every field (empty where missing).
+XlsxSheet sheet(const Results& results)
 {
-    return QStringList { QStringLiteral("keyword") } + results.fields;
-}
-
-// A row's cells under the header: the keyword, then every field (empty where missing).
-QStringList cells(const Results& results, const ResultRow& row)
-{
-    QStringList fields = row.fields;
-    fields.resize(results.fields.size());
-    return QStringList { results.keywords.value(row.keyword) } + fields;
+    XlsxSheet sheet { results.sheetName, { QStringList { QStringLiteral("keyword") } + results.fields } };
+    for (const ResultRow& row : results.rows) {
+        QStringList fields = row.fields;
+        fields.resize(results.fields.size());
+        sheet.rows.append(QStringList { results.keywords.value(row.keyword) } + fields);
+    }
+    return sheet;
 }
 
 QByteArray text(const Results& results)
@@ -34,14 +30,6 @@ QByteArray text(const Results& results)
     QString out;
     for (const ResultRow& row : results.rows)
         out += row.fields.value(0) + u'\n';
-    return out.toUtf8();
-}
-
-QByteArray csv(const Results& results, FormulaGuard guard)
-{
-    QString out = CommaText(header(results), guard) + QStringLiteral("\r\n");
-    for (const ResultRow& row : results.rows)
-        out += CommaText(cells(results, row), guard) + QStringLiteral("\r\n");
     return out.toUtf8();
 }
 
@@ -117,11 +105,12 @@ QByteArray FormatResults(const Results& results, Format format, FormulaGuard gua
 {
     switch (format) {
     case Format::Csv:
-        return csv(results, guard);
+        return SheetCsvBytes(sheet(results), guard);
     case Format::Json:
         return json(results);
-    case Format::Text:
     case Format::Xlsx:
+        return SheetWorkbookBytes(sheet(results));
+    case Format::Text:
         break;
     }
     return text(results);
@@ -129,20 +118,7 @@ QByteArray FormatResults(const Results& results, Format format, FormulaGuard gua
 
 void WriteResultWorkbook(const Results& results, const QString& fileName)
 {
-    XlsxSheet sheet { results.sheetName, { header(results) } };
-    for (const ResultRow& row : results.rows)
-        sheet.rows.append(cells(results, row));
-    WriteXlsxFile(fileName, { sheet });
-}
-
-QByteArray ResultWorkbookBytes(const Results& results)
-{
-    const QTemporaryDir work;
-    if (!work.isValid())
-        throw AppError(QStringLiteral("Kein Platz für die temporäre Excel-Datei: ") + work.errorString());
-    const QString file = work.filePath(QStringLiteral("ergebnis.xlsx"));
-    WriteResultWorkbook(results, file);
-    return ReadFileBytes(file);
+    WriteXlsxFile(fileName, { sheet(results) });
 }
 
 } // namespace tarnel::cli

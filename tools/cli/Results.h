@@ -43,20 +43,16 @@ void DropKnown(Results& results, const QSet<QString>& known);
 // pair stays. Done once on what a harvest found, before anything is compared or written.
 void MendLoneSurrogates(Results& results);
 
-// The results as the bytes of a text format: text is the first field of every row, one
-// a line (UTF-8, LF); csv a header "keyword" and the field names, then a record per row
-// (RFC 4180: CR LF, quotes doubled; UTF-8 without a mark; a field that starts like a
-// formula guarded as in the window's CSV export, unless the guard is None); json an
-// array with an object per keyword line, in order, holding its rows (none: []) as
-// objects of their fields, the numbers as numbers.
+// The results as the bytes of a format: text is the first field of every row, one a
+// line (UTF-8, LF); csv a header "keyword" and the field names, then a record per row
+// (as SheetCsvBytes writes it); json an array with an object per keyword line, in
+// order, holding its rows (none: []) as objects of their fields, the numbers as
+// numbers; xlsx a workbook of one sheet with the csv format's rows. Throws AppError when
+// the workbook cannot be made.
 QByteArray FormatResults(const Results& results, Format format, FormulaGuard guard = FormulaGuard::Apostrophe);
 
 // Writes the results as an Excel workbook, one sheet with the csv format's columns.
 // Throws AppError when the file cannot be written.
 void WriteResultWorkbook(const Results& results, const QString& fileName);
-
-// The bytes of that workbook, for an output that is no regular file (a pipe).
-// Throws AppError when it cannot be made.
-QByteArray ResultWorkbookBytes(const Results& results);
 
 } // namespace tarnel::cli

@@ -1,0 +1,28 @@
+#include "Sheet.h"
+
+#include "platform/AppError.h"
+#include "platform/FileSystem.h"
+
+#include <QTemporaryDir>
+
+namespace tarnel::cli {
+
+QByteArray SheetCsvBytes(const XlsxSheet& sheet, FormulaGuard guard)
+{
+    QString out;
+    for (const QStringList& row : sheet.rows)
+        out += CommaText(row, guard) + QStringLiteral("\r\n");
+    return out.toUtf8();
+}
+
+QByteArray SheetWorkbookBytes(const XlsxSheet& sheet)
+{
+    const QTemporaryDir work;
+    if (!work.isValid())
+        throw AppError(QStringLiteral("Kein Platz für die temporäre Excel-Datei: ") + work.errorString());
+    const QString file = work.filePath(QStringLiteral("ergebnis.xlsx"));
+    WriteXlsxFile(file, { sheet });
+    return ReadFileBytes(file);
+}
+
+} // namespace tarnel::cli
