@@ -36,7 +36,7 @@ info="$(dpkg-deb -I "$deb")"
 echo "$info"
 grep -q '^ Package: tarnel$' <<<"$info" || fail "Package field"
 depends="$(sed -n 's/^ Depends: //p' <<<"$info")"
-for lib in libcurl4 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libxml2 libxlsxwriter4 libzip4 libc6; do
+for lib in libcurl4 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libxml2 libxlsxwriter4 libzip4 libsqlite3-0 libc6; do
   [[ ", $depends," =~ ,\ $lib[\ ,] ]] || fail "Depends lacks $lib: $depends"
 done
 
