@@ -1,8 +1,9 @@
-#include "app/Unit1.h"
-
 #include "app/FolderLayout.h"
+#include "app/Unit1.h"
 #include "expansion/KeywordExpansion.h"
+#include "lists/PlainList.h"
 #include "lists/TextBoxList.h"
+#include "platform/FileSystem.h"
 
 #include <functional>
 
@@ -18,10 +19,25 @@ void TForm1::Button5Click()
 
 void TForm1::Button6Click()
 {
+    if (!HaveCityFile())
+        return;
     if (gutefrage.checked())
         HarvestCityQuestions();
     else
         ExpandKeywords(QStringLiteral("staedte"), AppDir + layout::CityFile);
+}
+
+bool TForm1::HaveCityFile()
+{
+    const QString file = AppDir + layout::CityFile;
+    if (IsExistingFile(file))
+        return true;
+    if (Ask(QStringLiteral("Keine staedte.txt gefunden. Die mitgelieferte Liste der deutschen Großstädte verwenden? "
+                           "Sie wird als staedte.txt angelegt und kann bearbeitet werden."))
+        != Answer::Yes)
+        return false;
+    PlainList(layout::ShippedCities()).SaveToFile(file);
+    return true;
 }
 
 void TForm1::Alphabet1Click()

@@ -1,6 +1,9 @@
 #include "app/FolderLayout.h"
 
+#include <QFile>
+
 #include <initializer_list>
+#include <stdexcept>
 
 namespace tarnel::layout {
 
@@ -31,6 +34,18 @@ QStringList ProjectFiles(const QString& name)
         files.append(HistoryExportPrefix + name + QLatin1StringView(extension));
     }
     return files;
+}
+
+const QStringList& ShippedCities()
+{
+    static const QStringList cities = [] {
+        QFile file(QStringLiteral(":/lists/staedte.txt"));
+        // Built into the program, so it can only be missing from a broken build.
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::logic_error("the shipped city list is missing");
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }();
+    return cities;
 }
 
 const QStringList& DefaultQuestionWords()

@@ -35,5 +35,8 @@ const QStringList& DefaultQuestionWords();
 // Written to the preposition file and the comparison file when missing at start.
 const QStringList& DefaultPrepositions();
 const QStringList& DefaultComparisons();
+// The German cities of at least 100,000 inhabitants, largest first: offered as the city
+// file when it is missing.
+const QStringList& ShippedCities();
 
 } // namespace tarnel::layout

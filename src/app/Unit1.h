@@ -296,6 +296,9 @@ private:
     using PictureFormat = void (OverviewPictureWriter::*)(const QuestionOverview&, const QString&) const;
     void ExportOverviewPicture(const QString& extension, const QString& fileType, PictureFormat write);
     void HarvestCityQuestions();
+    // Whether there is a city file for "Städte": when it is missing, asks whether the
+    // shipped list may become it, and writes it on "Ja".
+    bool HaveCityFile();
     // Asks in `dialog` where an export of type fileType ("CSV-Datei (*.csv)") goes,
     // proposing `proposed` in the projects folder, and whether an existing file may be
     // replaced; empty when the user cancelled or refused.

@@ -152,7 +152,8 @@ TEST(ErrorBox, TitleIsTheProgramsName)
 {
     FormFixture f;
     TForm1& form = f.start();
-    form.Run(&TForm1::Button6Click); // no staedte.txt
+    form.Projekte.setEditText(QStringLiteral("../fremd"));
+    form.Run(&TForm1::ProjektLoeschen1Click); // a name that leads out of the projects folder
     ASSERT_EQ(f.errors.shown().size(), 1u);
     EXPECT_EQ(f.errors.shown()[0].title, QStringLiteral("Tarnel"));
 }

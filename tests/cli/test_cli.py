@@ -344,13 +344,20 @@ class Input(CliTest):
         # Nothing is written into the program folder, not even the missing word files.
         self.assertEqual(os.listdir(self.app_dir), ["fragen.txt"])
 
-    def test_a_missing_city_file_is_an_error(self):
+    def test_a_missing_city_file_gives_the_shipped_list_and_says_so(self):
         server = self.server({}, wildcard=google_answer([]))
-        done = self.suggest(server, ["--expand", "staedte"], b"tee\n", expect=2)
-        self.assertIn("staedte.txt kann nicht geöffnet werden", done.stderr.decode("utf-8"))
+        done = self.suggest(server, ["--expand", "staedte"], b"tee\n")
+        self.assertIn("mitgelieferte Liste der deutschen Großstädte", done.stderr.decode("utf-8"))
+        targets = server.targets()
+        self.assertGreaterEqual(len(targets), 75)
+        self.assertEqual(targets[:3], [google_target(c + " tee") for c in ("Berlin", "Hamburg", "München")])
+        # Used, not written: the program folder stays as it was.
+        self.assertFalse(os.path.exists(self.path("staedte.txt")))
+        # The user's own list wins, and nothing is said.
         with open(self.path("staedte.txt"), "wb") as f:
             f.write(b"Berlin\r\nK\xf6ln\r\n")
-        self.suggest(server, ["--expand", "staedte"], b"tee\n")
+        done = self.suggest(server, ["--expand", "staedte"], b"tee\n")
+        self.assertNotIn("mitgelieferte", done.stderr.decode("utf-8"))
         self.assertEqual(server.targets(), [google_target("Berlin tee"), google_target("Köln tee")])
 
 

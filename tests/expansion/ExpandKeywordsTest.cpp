@@ -67,7 +67,8 @@ TEST_F(ExpandKeywordsTest, StaedteWithBingUsesTheCityFile)
     EXPECT_TRUE(server.requests().value(0).startsWith("GET /osjson.aspx?query=Berlin+zoo "));
 }
 
-TEST_F(ExpandKeywordsTest, MissingWordFileKeepsTheKeywordsAndRunsNoHarvest)
+// "Nein" to the shipped city list: every list stays as it was, nothing is asked.
+TEST_F(ExpandKeywordsTest, RefusingTheShippedCitiesKeepsEverythingAndRunsNoHarvest)
 {
     TForm1& form = f.start();
     form.Memo1.setText(u"garten"_s);
@@ -76,13 +77,12 @@ TEST_F(ExpandKeywordsTest, MissingWordFileKeepsTheKeywordsAndRunsNoHarvest)
 
     form.Run(&TForm1::Button6Click);
 
-    ASSERT_EQ(f.errors.shown().size(), 1u);
-    EXPECT_TRUE(f.errors.shown()[0].text.startsWith(u"Datei "_s + f.folder.file(u"staedte.txt"_s)
-                                                    + u" kann nicht geöffnet werden."_s))
-        << f.errors.shown()[0].text.toStdString();
+    EXPECT_EQ(f.questions.takeAsked().size(), 1u);
+    EXPECT_TRUE(f.errors.shown().empty());
+    EXPECT_FALSE(f.folder.exists(u"staedte.txt"_s));
     EXPECT_EQ(form.Memo1.text(), u"garten"_s);
-    EXPECT_TRUE(form.Memo2.text().isEmpty());
-    EXPECT_TRUE(form.Memo3.text().isEmpty());
+    EXPECT_EQ(form.Memo2.text(), u"alt"_s);
+    EXPECT_EQ(form.Memo3.text(), u"alt"_s);
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_EQ(form.Form1.caption(), u"Tarnel 0.2b"_s);
     EXPECT_EQ(form.PageControl1.activePage(), &form.TabSheet1);

@@ -202,14 +202,13 @@ TEST_P(HarvestTest, CitiesReplaceTheKeywordsAndAreHarvested)
     EXPECT_EQ(form().StringGrid1.rowCount(), 5);
 }
 
-TEST_P(HarvestTest, MissingCityFileStopsBeforeTheHarvest)
+TEST_P(HarvestTest, RefusingTheShippedCitiesStopsBeforeTheHarvest)
 {
     form().Memo1.setText(u"hund"_s);
     form().Run(&TForm1::Button6Click);
 
-    ASSERT_EQ(fixture_.errors.shown().size(), 1u);
-    EXPECT_TRUE(fixture_.errors.shown()[0].text.startsWith(
-        u"Datei "_s + fixture_.folder.file(u"staedte.txt"_s) + u" kann nicht geöffnet werden."_s));
+    EXPECT_EQ(fixture_.questions.takeAsked().size(), 1u);
+    EXPECT_TRUE(fixture_.errors.shown().empty());
     EXPECT_EQ(form().Memo1.text(), u"hund"_s);
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_EQ(form().StringGrid1.rowCount(), 5);

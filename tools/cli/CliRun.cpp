@@ -120,7 +120,8 @@ int RunCommand(const CliOptions& options, const RunStreams& streams)
             keywords, options.keywordFile, options.keywordFile == u"-" ? readAll(streams.input) : QByteArray());
         if (Interrupted)
             return ExitInterrupted;
-        ExpandKeywords(keywords, options.expansion, *appDir);
+        if (const QString notice = ExpandKeywords(keywords, options.expansion, *appDir); !notice.isEmpty())
+            say(streams.errors, notice);
         if (!options.sinceFile.isEmpty())
             known = ReadEarlierSuggestions(options.sinceFile);
         way = CheckOutputFile(options.outputFile, streams.output);

@@ -8,6 +8,7 @@
 #include "lists/TextBoxList.h"
 #include "net/HttpClient.h"
 #include "platform/AppError.h"
+#include "platform/FileSystem.h"
 #include "suggest/SuggestionHarvest.h"
 
 #include <QStringDecoder>
@@ -19,7 +20,7 @@ namespace {
 // Where an expansion's words come from and where they go.
 struct WordList {
     const QString* file; // in the program folder; null: built in
-    const QStringList* builtIn; // the words when there is no file; null: the file must exist
+    const QStringList* builtIn; // the words when there is no file
     WordPlace place;
 };
 
@@ -29,7 +30,7 @@ WordList wordList(Expansion expansion)
     case Expansion::Fragen:
         return { &layout::QuestionWordFile, &layout::DefaultQuestionWords(), WordPlace::BeforeKeyword };
     case Expansion::Staedte:
-        return { &layout::CityFile, nullptr, WordPlace::BeforeKeyword };
+        return { &layout::CityFile, &layout::ShippedCities(), WordPlace::BeforeKeyword };
     case Expansion::Alphabet:
         return { nullptr, &AlphabetWords(), WordPlace::AfterKeyword };
     case Expansion::Praepositionen:
@@ -61,14 +62,20 @@ void LoadKeywords(TextBoxModel& keywords, const QString& keywordFile, const QByt
         list.LoadFromFile(keywordFile);
 }
 
-void ExpandKeywords(TextBoxModel& keywords, Expansion expansion, const QString& appDir)
+QString ExpandKeywords(TextBoxModel& keywords, Expansion expansion, const QString& appDir)
 {
     if (expansion == Expansion::None)
-        return;
+        return QString();
     const WordList source = wordList(expansion);
     const PlainList words(source.file ? WordFileWords(appDir + *source.file, source.builtIn) : *source.builtIn);
     TextBoxModel scratch;
     MultiplyKeywords(keywords, words, scratch, source.place);
+    // The city file is the user's own, unlike the word lists the window writes at its
+    // first start: that the shipped one stood in is worth a word.
+    if (expansion == Expansion::Staedte && !IsExistingFile(appDir + layout::CityFile))
+        return QStringLiteral("Keine staedte.txt im Programmordner; verwendet wird die mitgelieferte Liste der "
+                              "deutschen Großstädte.");
+    return QString();
 }
 
 HarvestOutcome HarvestSuggestionList(

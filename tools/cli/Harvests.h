@@ -22,8 +22,9 @@ void LoadKeywords(TextBoxModel& keywords, const QString& keywordFile, const QByt
 // Multiplies the keyword lines by the expansion's words, with each word where the
 // window puts it. The word files come from the program folder; a missing question-word,
 // preposition or comparison file gives the words the program writes at its first start,
-// a missing city file throws the list file's AppError.
-void ExpandKeywords(TextBoxModel& keywords, Expansion expansion, const QString& appDir);
+// a missing city file the shipped list of German cities, which the returned notice
+// tells of (empty otherwise). Throws the list file's AppError for a file it cannot read.
+QString ExpandKeywords(TextBoxModel& keywords, Expansion expansion, const QString& appDir);
 
 // How a harvest went: what it found, and what the user is told about failed requests
 // (empty when none failed).
