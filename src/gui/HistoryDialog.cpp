@@ -53,7 +53,6 @@ HistoryDialog::HistoryDialog(TForm1& form, QWidget* parent)
     VerlaufLaeufe1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     VerlaufLaeufe1->verticalHeader()->hide();
     VerlaufLaeufe1->resizeColumnsToContents();
-    VerlaufLaeufe1->horizontalHeader()->setStretchLastSection(true);
 
     auto* lists = new QGridLayout;
     lists->addWidget(VerlaufNeuTitel1, 0, 0);

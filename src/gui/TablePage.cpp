@@ -27,7 +27,7 @@ namespace {
 // The columns' widths at the window's starting size, in character widths of the font:
 // the suggestion gets most, the numbers what their headers and sort marks need; the
 // last column takes what room is left.
-constexpr int ColumnChars[TableColumnCount] = { 30, 16, 10, 9, 15, 8, 16, 5 };
+constexpr int ColumnChars[TableColumnCount] = { 27, 15, 10, 9, 15, 8, 19, 5 };
 
 } // namespace
 
