@@ -72,21 +72,18 @@ const HistoryRun* RunWithId(const std::vector<HistoryRun>& runs, qint64 id)
 
 } // namespace
 
-History& TForm1::OpenedHistory()
+History TForm1::OpenHistory()
 {
-    if (!history_) {
-        tarnel::OpenedHistory opened = History::open(AppDir + layout::HistoryFile);
-        history_.emplace(std::move(opened.history));
-        if (!opened.notice.isEmpty())
-            showError(opened.notice);
-    }
-    return *history_;
+    OpenedHistory opened = History::open(AppDir + layout::HistoryFile);
+    if (!opened.notice.isEmpty())
+        showError(opened.notice);
+    return std::move(opened.history);
 }
 
 QString TForm1::RecordHarvest(HistoryRun run, int lastIndex, const QString& lastKeyword)
 {
     try {
-        History& history = OpenedHistory();
+        History history = OpenHistory();
         qint64 id = 0;
         {
             const HistoryWait wait(history, *progress_, lastIndex, lastKeyword, static_cast<int>(harvestFacts_.size()));
@@ -120,7 +117,7 @@ void TForm1::Verlauf1Click()
 {
     Verlauf = HistoryPanel {};
     Verlauf.project = Projekte.editText();
-    Verlauf.runs = OpenedHistory().runs(Verlauf.project);
+    Verlauf.runs = OpenHistory().runs(Verlauf.project);
 }
 
 void TForm1::CompareRuns(qint64 runA, qint64 runB)
@@ -134,7 +131,7 @@ void TForm1::CompareRuns(qint64 runA, qint64 runB)
             throw AppError(QStringLiteral("Den Lauf %1 gibt es im Verlauf des Projekts %2 nicht.")
                                .arg(QString::number(run), Verlauf.project));
     }
-    History& history = OpenedHistory();
+    History history = OpenHistory();
     Verlauf.fresh = history.newIn(runA, runB);
     Verlauf.gone = history.goneIn(runA, runB);
     Verlauf.runA = runA;

@@ -138,7 +138,7 @@ void TForm1::ProjektLoeschen1Click()
         && Ask(QStringLiteral("Auch den Verlauf des Projekts ") + name + QStringLiteral(" löschen (")
                + Counted(runs, u"Lauf", u"Läufe") + QStringLiteral(")?"))
             == Answer::Yes) {
-        OpenedHistory().deleteProject(name);
+        OpenHistory().deleteProject(name);
         if (files)
             done += QStringLiteral(", Verlauf gelöscht");
         else
@@ -152,11 +152,11 @@ void TForm1::ProjektLoeschen1Click()
 qsizetype TForm1::RunsInHistory(const QString& project)
 {
     // Without a history file there is nothing to ask about, and none is made for it.
-    if (!history_ && !QFileInfo::exists(AppDir + layout::HistoryFile))
+    if (!QFileInfo::exists(AppDir + layout::HistoryFile))
         return 0;
     // A history that cannot be read is left as it is; the project's files still go.
     try {
-        return static_cast<qsizetype>(OpenedHistory().runs(project).size());
+        return static_cast<qsizetype>(OpenHistory().runs(project).size());
     } catch (const HistoryError&) {
         return 0;
     }

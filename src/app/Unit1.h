@@ -22,7 +22,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace tarnel {
 
@@ -309,10 +308,13 @@ private:
     // Asks where a table export goes, proposing projekte/tabelle_<project><extension>;
     // empty when the user cancelled.
     QString AskTableFile(const QString& extension, const QString& fileType);
-    // The history in the program folder, opened at its first use (a damaged file is
-    // moved aside then, and the user told). A HistoryError when it cannot be used; the
-    // next use tries again.
-    History& OpenedHistory();
+    // The history in the program folder, opened for one use and closed after it (a
+    // damaged file is moved aside, and the user told). Never kept open between uses:
+    // SQLite's locks are POSIX locks, which the process loses on that file whenever
+    // any of its code (a file dialog sniffing the folder's files) opens and closes it;
+    // tarnel-cli would then take the idle window for gone and remove the -wal file
+    // under it. A HistoryError when it cannot be used.
+    History OpenHistory();
     // How many runs of the project the history holds; 0 without a history file.
     qsizetype RunsInHistory(const QString& project);
     // The rows the comparison's exports write: the header, then the new and the gone
@@ -328,7 +330,6 @@ private:
     QString keywordsAsStored_; // the keyword list as last loaded or saved
     HarvestFacts harvestFacts_; // what the last harvest learnt of each suggestion it brought
     QString harvestExpansion_; // see expansionOfHarvest
-    std::optional<History> history_; // tarnel.sqlite, once a harvest or "Verlauf …" needed it
     std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTimeUtc(); };
     NoWorkProgress noProgress_;
     const OverviewPictureWriter* pictureWriter_ = nullptr;

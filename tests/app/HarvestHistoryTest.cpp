@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,31 @@ TEST_F(HarvestHistoryTest, ABusyHistoryIsWaitedForAliveAndTheFileIsWrittenAnyway
     EXPECT_EQ(other.finish(), 0);
     form().Run(&TForm1::Verlauf1Click);
     EXPECT_EQ(form().Verlauf.runs.size(), 1u);
+}
+
+// Another program that reads the history and ends (tarnel-cli, sqlite3) removes the
+// -wal file when it thinks itself the last user. A window that kept its connection open
+// between harvests would lose its locks to any code of its own that opens and closes
+// the file (a file dialog sniffing the folder), and its next run would go into the
+// removed -wal: lost.
+TEST_F(HarvestHistoryTest, RunsSurviveAnotherProgramReadingBetweenThem)
+{
+    const auto runsSeenOutside = [this] {
+        QProcess sqlite;
+        sqlite.start(u"sqlite3"_s, { historyFile(), u"SELECT count(*) FROM run"_s });
+        sqlite.waitForFinished();
+        return sqlite.readAllStandardOutput().trimmed();
+    };
+    harvest({ u"kaffee a"_s });
+    QFile sniffed(historyFile());
+    ASSERT_TRUE(sniffed.open(QIODevice::ReadOnly));
+    sniffed.read(16);
+    sniffed.close();
+    EXPECT_EQ(runsSeenOutside(), "1");
+    harvest({ u"kaffee b"_s });
+    form().Run(&TForm1::Verlauf1Click);
+    EXPECT_EQ(form().Verlauf.runs.size(), 2u);
+    EXPECT_EQ(runsSeenOutside(), "2");
 }
 
 TEST_F(HarvestHistoryTest, ADamagedHistoryIsSetAsideAndANewOneBegun)
