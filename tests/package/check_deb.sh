@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder's install rules (cpack -G DEB) and
-# inspects it: its name, the dependencies it declares, the files it holds, and that
-# the packaged program starts and keeps its data in the per-user data folder.
+# inspects it: its name, its maintainer, the dependencies it declares, the files it
+# holds, its changelog, and that the packaged program starts and keeps its data in the
+# per-user data folder.
 # Usage: check_deb.sh BUILD_FOLDER
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -35,26 +36,37 @@ arch="$(dpkg --print-architecture)"
 info="$(dpkg-deb -I "$deb")"
 echo "$info"
 grep -q '^ Package: tarnel$' <<<"$info" || fail "Package field"
+package_version="$(sed -n 's/^ Version: //p' <<<"$info")"
+grep -qE '^ Maintainer: [^<>]+ <[^<>@ ]+@[^<>@ ]+>$' <<<"$info" || fail "Maintainer is not \"Name <address>\""
 depends="$(sed -n 's/^ Depends: //p' <<<"$info")"
 for lib in libcurl4 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libxml2 libxlsxwriter4 libzip4 libsqlite3-0 libc6; do
   [[ ", $depends," =~ ,\ $lib[\ ,] ]] || fail "Depends lacks $lib: $depends"
 done
 
-# Contents: the program, tarnel-cli, its menu entry, icon, licence and install marker;
-# no driver, test or build files.
+# Contents: the program, tarnel-cli, its menu entry, icon, licence, changelog and
+# install marker; no driver, test or build files.
 contents="$(dpkg-deb -c "$deb" | awk '{print $6}')"
 echo "$contents"
 for file in ./usr/bin/tarnel ./usr/bin/tarnel-cli ./usr/share/applications/tarnel.desktop \
   ./usr/share/icons/hicolor/scalable/apps/tarnel.svg ./usr/share/doc/tarnel/copyright \
-  ./usr/share/tarnel/installed; do
+  ./usr/share/doc/tarnel/changelog.gz ./usr/share/tarnel/installed; do
   grep -qxF "$file" <<<"$contents" || fail "missing $file"
 done
 unwanted="$(grep -E '/bin/.|\.(a|h|o|cmake)$|tests_|automation' <<<"$contents" \
   | grep -vxF -e ./usr/bin/tarnel -e ./usr/bin/tarnel-cli || true)"
 [ -z "$unwanted" ] || fail "files that do not belong in the package: $unwanted"
 
-# The menu entry must start the packaged program and show the packaged icon.
 dpkg-deb -x "$deb" "$work/root"
+
+# The changelog's latest entry is the version being packaged, which is the program's.
+changelog="$work/root/usr/share/doc/tarnel/changelog.gz"
+if [ -f "$changelog" ]; then
+  latest="$(zcat "$changelog" | dpkg-parsechangelog -l - -S Version 2>&1)" || fail "changelog: $latest"
+  [ "$latest" = "$package_version" ] \
+    || fail "the changelog's latest entry is $latest, the package and the program are $package_version"
+fi
+
+# The menu entry must start the packaged program and show the packaged icon.
 entry="$work/root/usr/share/applications/tarnel.desktop"
 exec_name="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")"
 icon_name="$(sed -n 's/^Icon=//p' "$entry")"
@@ -87,7 +99,7 @@ leftovers="$(ls -A "$work/root/usr/bin" | grep -vxF -e tarnel -e tarnel-cli || t
 # The packaged tarnel-cli runs, links no widget library and reads the same data folder
 # (the empty keyword list asks nothing).
 version="$("$work/root/usr/bin/tarnel-cli" --version 2>&1)" || fail "tarnel-cli --version: $version"
-[ "$version" = "tarnel-cli $(sed -n 's/^ Version: //p' <<<"$info")" ] || fail "tarnel-cli --version says: $version"
+[ "$version" = "tarnel-cli $package_version" ] || fail "tarnel-cli --version says: $version"
 readelf --dynamic "$work/root/usr/bin/tarnel-cli" | grep -qE 'libQt6(Widgets|Gui)' && fail "tarnel-cli links Qt Widgets or Gui"
 printf '[Einstellungen]\nParallelRequests=99\n' >"$data/tarnel.ini"
 cli_err="$(HOME="$work/home" XDG_DATA_HOME="" "$work/root/usr/bin/tarnel-cli" suggest </dev/null 2>&1 >/dev/null)" \
