@@ -26,7 +26,7 @@ install(TARGETS tarnel-cli RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/tarnel" RENAME copyright)
 
 # The version the program names (window title, about box, tarnel-cli --version), read
-# from the one place that holds it: the package carries it too.
+# from the one place that holds it: the package and the manual pages carry it too.
 file(STRINGS "${PROJECT_SOURCE_DIR}/src/app/ProgramVersion.h" version_line
      REGEX "ProgramVersion = QStringLiteral\\(\"[^\"]+\"\\)")
 string(REGEX REPLACE ".*QStringLiteral\\(\"([^\"]+)\"\\).*" "\\1" CPACK_PACKAGE_VERSION "${version_line}")
@@ -35,11 +35,27 @@ if(NOT CPACK_PACKAGE_VERSION MATCHES "^[0-9][0-9a-z.]*$")
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/app/ProgramVersion.h")
 
-# Debian's changelog of the package (debian/changelog, one entry per version),
-# compressed as Debian keeps it.
+# The manual pages and Debian's changelog of the package (debian/changelog, one entry
+# per version), compressed as Debian keeps them. tests/package/check_manpages.py keeps
+# the pages in step with tarnel-cli --help and the README.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(compressed_dir "${CMAKE_BINARY_DIR}/compressed")
+set(man_pages tarnel-cli)
+if(TARNEL_GUI)
+  list(APPEND man_pages tarnel)
+endif()
 set(compressed_files)
+foreach(page ${man_pages})
+  set(output "${compressed_dir}/${page}.1.gz")
+  add_custom_command(OUTPUT "${output}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${compressed_dir}"
+    COMMAND "${CMAKE_COMMAND}" "-DGZIP=${GZIP_PROGRAM}" "-DINPUT=${PROJECT_SOURCE_DIR}/docs/man/${page}.1"
+            "-DOUTPUT=${output}" "-DVERSION=${CPACK_PACKAGE_VERSION}" -P "${PROJECT_SOURCE_DIR}/cmake/Gzip.cmake"
+    DEPENDS "${PROJECT_SOURCE_DIR}/docs/man/${page}.1" "${PROJECT_SOURCE_DIR}/cmake/Gzip.cmake"
+    COMMENT "Manual page ${page}(1)")
+  list(APPEND compressed_files "${output}")
+  install(FILES "${output}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+endforeach()
 add_custom_command(OUTPUT "${compressed_dir}/changelog.gz"
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${compressed_dir}"
   COMMAND "${CMAKE_COMMAND}" "-DGZIP=${GZIP_PROGRAM}" "-DINPUT=${PROJECT_SOURCE_DIR}/debian/changelog"

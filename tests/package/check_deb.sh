@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder's install rules (cpack -G DEB) and
 # inspects it: its name, its maintainer, the dependencies it declares, the files it
-# holds, its changelog, and that the packaged program starts and keeps its data in the
-# per-user data folder.
+# holds, its changelog and manual pages, and that the packaged program starts and keeps
+# its data in the per-user data folder.
 # Usage: check_deb.sh BUILD_FOLDER
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -43,13 +43,14 @@ for lib in libcurl4 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libxml2 lib
   [[ ", $depends," =~ ,\ $lib[\ ,] ]] || fail "Depends lacks $lib: $depends"
 done
 
-# Contents: the program, tarnel-cli, its menu entry, icon, licence, changelog and
-# install marker; no driver, test or build files.
+# Contents: the program, tarnel-cli, their manual pages, the menu entry, icon, licence,
+# changelog and install marker; no driver, test or build files.
 contents="$(dpkg-deb -c "$deb" | awk '{print $6}')"
 echo "$contents"
 for file in ./usr/bin/tarnel ./usr/bin/tarnel-cli ./usr/share/applications/tarnel.desktop \
   ./usr/share/icons/hicolor/scalable/apps/tarnel.svg ./usr/share/doc/tarnel/copyright \
-  ./usr/share/doc/tarnel/changelog.gz ./usr/share/tarnel/installed; do
+  ./usr/share/doc/tarnel/changelog.gz ./usr/share/man/man1/tarnel.1.gz \
+  ./usr/share/man/man1/tarnel-cli.1.gz ./usr/share/tarnel/installed; do
   grep -qxF "$file" <<<"$contents" || fail "missing $file"
 done
 unwanted="$(grep -E '/bin/.|\.(a|h|o|cmake)$|tests_|automation' <<<"$contents" \
@@ -65,6 +66,15 @@ if [ -f "$changelog" ]; then
   [ "$latest" = "$package_version" ] \
     || fail "the changelog's latest entry is $latest, the package and the program are $package_version"
 fi
+
+# `man tarnel-cli` and `man tarnel` show the packaged pages (as after apt install), with
+# the package's version.
+for page in tarnel tarnel-cli; do
+  shown="$(LC_ALL=C.UTF-8 MANWIDTH=80 MANPAGER=cat man -M "$work/root/usr/share/man" "$page" 2>&1)" \
+    || fail "man $page: $shown"
+  grep -q "^ *$page - " <<<"$shown" || fail "man $page shows no line '$page - ...': $shown"
+  grep -q "^Tarnel $package_version " <<<"$shown" || fail "man $page does not show version $package_version"
+done
 
 # The menu entry must start the packaged program and show the packaged icon.
 entry="$work/root/usr/share/applications/tarnel.desktop"
