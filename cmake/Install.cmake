@@ -24,6 +24,9 @@ endif()
 install(TARGETS tarnel-cli RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 # Debian's place for a package's licence.
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/tarnel" RENAME copyright)
+# What lintian is right not to say of the package, each with its reason.
+install(FILES "${PROJECT_SOURCE_DIR}/data/lintian-overrides" DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
+        RENAME tarnel)
 
 # The version the program names (window title, about box, tarnel-cli --version), read
 # from the one place that holds it: the package and the manual pages carry it too.

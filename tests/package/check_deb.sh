@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder's install rules (cpack -G DEB) and
-# inspects it: its name, its maintainer, the dependencies it declares, the files it
-# holds, its changelog and manual pages, and that the packaged program starts and keeps
-# its data in the per-user data folder.
+# inspects it: what lintian says of it, its name, the dependencies it declares, the
+# files it holds, its changelog and manual pages, and that the packaged program starts
+# and keeps its data in the per-user data folder.
 # Usage: check_deb.sh BUILD_FOLDER
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -30,6 +30,14 @@ debs=("$work/out"/*.deb)
 deb="${debs[0]}"
 arch="$(dpkg --print-architecture)"
 [[ "$(basename "$deb")" =~ ^tarnel_[0-9][0-9a-z.]*_${arch}\.deb$ ]] || fail "package name $(basename "$deb")"
+
+# Debian's own checker finds no error and no warning. A tag that is right to ignore is
+# overridden in the package (data/lintian-overrides), each with its reason.
+if lintian_log="$(lintian --fail-on error,warning --show-overrides "$deb" 2>&1)"; then
+  echo "$lintian_log"
+else
+  fail "lintian:"$'\n'"$lintian_log"
+fi
 
 # Control fields: the libraries the program links, and libcurl and libxlsxwriter, which
 # it opens at run time and which dpkg-shlibdeps therefore cannot find.
