@@ -5,7 +5,11 @@
 set(source "${INPUT}")
 if(DEFINED VERSION)
   set(TARNEL_VERSION "${VERSION}")
-  set(source "${OUTPUT}.in")
+  # The page with its version, beside its compressed copy: OUTPUT without ".gz".
+  string(REGEX REPLACE "\\.gz$" "" source "${OUTPUT}")
+  if(source STREQUAL OUTPUT)
+    message(FATAL_ERROR "OUTPUT must end in .gz: ${OUTPUT}")
+  endif()
   configure_file("${INPUT}" "${source}" @ONLY)
 endif()
 execute_process(COMMAND "${GZIP}" -9n -c "${source}" OUTPUT_FILE "${OUTPUT}" RESULT_VARIABLE status)
