@@ -16,6 +16,15 @@ target_compile_definitions(tarnel_options INTERFACE
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_NO_KEYWORDS
   QT_USE_QSTRINGBUILDER)
+# The hardening Debian builds its own packages with (dpkg-buildflags with hardening=+all):
+# stack canaries, checked string and memory functions where the compiler can see the
+# sizes, and a relocation table that is made read-only before the program runs. The
+# checked functions need optimisation and would stand beside the sanitizers' own.
+if(NOT TARNEL_SANITIZE AND NOT TARNEL_FUZZ)
+  target_compile_options(tarnel_options INTERFACE -fstack-protector-strong)
+  target_compile_definitions(tarnel_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+endif()
+target_link_options(tarnel_options INTERFACE LINKER:-z,relro LINKER:-z,now)
 if(TARNEL_SANITIZE)
   target_compile_options(tarnel_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tarnel_options INTERFACE -fsanitize=address,undefined)

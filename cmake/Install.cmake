@@ -24,11 +24,57 @@ endif()
 install(TARGETS tarnel-cli RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 # Debian's place for a package's licence.
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/tarnel" RENAME copyright)
+# What lintian is right not to say of the package, each with its reason.
+install(FILES "${PROJECT_SOURCE_DIR}/data/lintian-overrides" DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
+        RENAME tarnel)
+
+# The version the program names (window title, about box, tarnel-cli --version), read
+# from the one place that holds it: the package and the manual pages carry it too.
+file(STRINGS "${PROJECT_SOURCE_DIR}/src/app/ProgramVersion.h" version_line
+     REGEX "ProgramVersion = QStringLiteral\\(\"[^\"]+\"\\)")
+string(REGEX REPLACE ".*QStringLiteral\\(\"([^\"]+)\"\\).*" "\\1" CPACK_PACKAGE_VERSION "${version_line}")
+if(NOT CPACK_PACKAGE_VERSION MATCHES "^[0-9][0-9a-z.]*$")
+  message(FATAL_ERROR "No version found in src/app/ProgramVersion.h")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/app/ProgramVersion.h")
+
+# The manual pages and Debian's changelog of the package (debian/changelog, one entry
+# per version), compressed as Debian keeps them. tests/package/check_manpages.py keeps
+# the pages in step with tarnel-cli --help and the README.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(compressed_dir "${CMAKE_BINARY_DIR}/compressed")
+set(man_pages tarnel-cli)
+if(TARNEL_GUI)
+  list(APPEND man_pages tarnel)
+endif()
+set(compressed_files)
+foreach(page ${man_pages})
+  set(output "${compressed_dir}/${page}.1.gz")
+  add_custom_command(OUTPUT "${output}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${compressed_dir}"
+    COMMAND "${CMAKE_COMMAND}" "-DGZIP=${GZIP_PROGRAM}" "-DINPUT=${PROJECT_SOURCE_DIR}/docs/man/${page}.1"
+            "-DOUTPUT=${output}" "-DVERSION=${CPACK_PACKAGE_VERSION}" -P "${PROJECT_SOURCE_DIR}/cmake/Gzip.cmake"
+    DEPENDS "${PROJECT_SOURCE_DIR}/docs/man/${page}.1" "${PROJECT_SOURCE_DIR}/cmake/Gzip.cmake"
+    COMMENT "Manual page ${page}(1)")
+  list(APPEND compressed_files "${output}")
+  install(FILES "${output}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+endforeach()
+add_custom_command(OUTPUT "${compressed_dir}/changelog.gz"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${compressed_dir}"
+  COMMAND "${CMAKE_COMMAND}" "-DGZIP=${GZIP_PROGRAM}" "-DINPUT=${PROJECT_SOURCE_DIR}/debian/changelog"
+          "-DOUTPUT=${compressed_dir}/changelog.gz" -P "${PROJECT_SOURCE_DIR}/cmake/Gzip.cmake"
+  DEPENDS "${PROJECT_SOURCE_DIR}/debian/changelog" "${PROJECT_SOURCE_DIR}/cmake/Gzip.cmake"
+  COMMENT "Changelog of the package")
+list(APPEND compressed_files "${compressed_dir}/changelog.gz")
+# The package is made here, from its own sources, so its version has no Debian revision
+# and Debian names its changelog changelog.gz (not changelog.Debian.gz).
+install(FILES "${compressed_dir}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/tarnel")
+add_custom_target(compressed_documents ALL DEPENDS ${compressed_files})
 
 # Everything the default install takes from a build folder. ./run.sh and ./package.sh
 # build this target, so that `cmake --install` right after either finds every file.
 add_custom_target(installable)
-add_dependencies(installable tarnel-cli)
+add_dependencies(installable tarnel-cli compressed_documents)
 if(TARNEL_GUI)
   add_dependencies(installable tarnel)
 endif()
@@ -39,22 +85,23 @@ install(TARGETS tarnel-automation RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" 
 
 # The Debian package: `cpack -G DEB` in a build folder makes tarnel_<version>_<arch>.deb.
 set(CPACK_PACKAGE_NAME tarnel)
-# The package has the version the program names (window title, about box, tarnel-cli
-# --version), read from the one place that holds it.
-file(STRINGS "${PROJECT_SOURCE_DIR}/src/app/ProgramVersion.h" version_line
-     REGEX "ProgramVersion = QStringLiteral\\(\"[^\"]+\"\\)")
-string(REGEX REPLACE ".*QStringLiteral\\(\"([^\"]+)\"\\).*" "\\1" CPACK_PACKAGE_VERSION "${version_line}")
-if(NOT CPACK_PACKAGE_VERSION MATCHES "^[0-9][0-9a-z.]*$")
-  message(FATAL_ERROR "No version found in src/app/ProgramVersion.h")
-endif()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/app/ProgramVersion.h")
 set(CPACK_PACKAGE_VENDOR "Die Tarnel-Entwickler")
-set(CPACK_PACKAGE_CONTACT "Die Tarnel-Entwickler")
+# The maintainer of the package is the one who signs the changelog's latest entry, in
+# Debian's form "Name <address>".
+file(STRINGS "${PROJECT_SOURCE_DIR}/debian/changelog" signature REGEX "^ -- " LIMIT_COUNT 1)
+string(REGEX REPLACE "^ -- ([^<>]+ <[^<>@ ]+@[^<>@ ]+>)  .*" "\\1" CPACK_PACKAGE_CONTACT "${signature}")
+if(NOT CPACK_PACKAGE_CONTACT MATCHES "^[^<>]+ <[^<>]+>$")
+  message(FATAL_ERROR "No maintainer \"Name <address>\" in the latest entry of debian/changelog")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/debian/changelog")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# Each line is shown indented by one blank: Debian allows 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Fragt für jede Phrase einer Keyword-Liste die Suchvorschläge von Google oder Bing
-ab, sammelt sie je Projekt ohne Dubletten, liest neue Fragen je Keyword aus einem
-Feed und exportiert die Ergebnisse als CSV und HTML. Deutsche Bedienoberfläche.")
+    "Fragt für jede Phrase einer Keyword-Liste die Suchvorschläge von Google
+oder Bing ab, sammelt sie je Projekt ohne Dubletten, liest neue Fragen je
+Keyword aus einem Feed und exportiert die Ergebnisse als CSV, HTML und
+Excel-Arbeitsmappe. Deutsche Bedienoberfläche; tarnel-cli erntet dasselbe
+von der Kommandozeile.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)

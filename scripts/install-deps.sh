@@ -20,8 +20,9 @@ packages=(
 if [ "${1:-}" = "--tests" ]; then
   # Headless Chromium shows an exported HTML table the way a browser does; clang and
   # its runtime libraries build the libFuzzer targets; openpyxl reads exported
-  # workbooks back.
-  packages+=(chromium clang libclang-rt-14-dev python3-openpyxl)
+  # workbooks back; lintian judges the Debian package as Debian does, man (man-db) shows
+  # its manual pages.
+  packages+=(chromium clang libclang-rt-14-dev python3-openpyxl lintian man-db)
 fi
 
 missing=()
