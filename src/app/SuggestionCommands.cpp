@@ -46,10 +46,11 @@ HistoryRun RunOf(const TForm1& form, const QString& sourceId, const QDateTime& s
     HistoryRun run;
     run.project = form.Projekte.editText();
     run.source = sourceId;
-    // What the requests carried: Google's language and country, Bing's market.
+    // What the requests carried: Google's language and country (YouTube's too), Bing's
+    // market; Amazon's marketplace is part of its address.
     if (sourceId == u"bing") {
         run.mkt = user.bingMarket;
-    } else {
+    } else if (sourceId != u"amazon") {
         run.hl = user.googleLanguage;
         run.gl = user.googleCountry;
     }
@@ -128,13 +129,24 @@ QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString&
 
 void TForm1::Button1Click()
 {
+    // Each source button with its service and the file its harvest is kept in.
+    struct Choice {
+        const RadioButtonModel& button;
+        SuggestionService service;
+        const QString& filePrefix;
+    };
+    const Choice choices[] = {
+        { Bing, SuggestionService::Bing, layout::BingSuggestionPrefix },
+        { Google, SuggestionService::Google, layout::GoogleSuggestionPrefix },
+        { YouTube, SuggestionService::YouTube, layout::YouTubeSuggestionPrefix },
+        { Amazon, SuggestionService::Amazon, layout::AmazonSuggestionPrefix },
+    };
     QString failures;
-    if (Bing.checked())
-        failures = HarvestInto(*this, BingSource(settings_.bingSuggestHost, userSettings_), Bing.caption(),
-            QStringLiteral("bing"), layout::BingSuggestionPrefix);
-    if (Google.checked())
-        failures = HarvestInto(*this, GoogleSource(settings_.googleSuggestHost, userSettings_), Google.caption(),
-            QStringLiteral("google"), layout::GoogleSuggestionPrefix);
+    for (const Choice& choice : choices) {
+        if (choice.button.checked())
+            failures = HarvestInto(*this, SourceOf(choice.service, settings_, userSettings_), choice.button.caption(),
+                ServiceId(choice.service), choice.filePrefix);
+    }
     PageControl1.setActivePage(TabSheet2);
     PageControl2.setActivePage(Suchvorschläge);
     if (!failures.isEmpty())

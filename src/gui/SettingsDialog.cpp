@@ -41,6 +41,7 @@ QString codeOf(const QComboBox& box)
 
 SettingsDialog::SettingsDialog(const UserSettings& settings, QWidget* parent)
     : QDialog(parent)
+    , unshown_(settings)
 {
     setObjectName(QStringLiteral("Einstellungen"));
     setWindowTitle(QStringLiteral("Einstellungen"));
@@ -94,7 +95,7 @@ SettingsDialog::SettingsDialog(const UserSettings& settings, QWidget* parent)
 
 UserSettings SettingsDialog::values() const
 {
-    UserSettings settings;
+    UserSettings settings = unshown_;
     settings.googleLanguage = codeOf(*Sprache1);
     settings.googleCountry = codeOf(*Land1);
     settings.bingMarket = codeOf(*Markt1);

@@ -18,7 +18,8 @@ class SettingsDialog final : public QDialog {
 public:
     explicit SettingsDialog(const UserSettings& settings, QWidget* parent = nullptr);
 
-    // The choices as they stand; "keine Angabe" is the empty value.
+    // The choices as they stand; "keine Angabe" is the empty value. Those the dialog does
+    // not show stay as it was given them.
     UserSettings values() const;
 
     void accept() override;
@@ -30,6 +31,8 @@ private:
     QSpinBox* GleichzeitigeAnfragen1; // connections kept busy at once
     QSpinBox* PausezwischenAnfragen1; // milliseconds between two requests
     QCheckBox* BeiDrosselungwarten1; // wait and ask again when the service throttles
+    // The choices the dialog does not show (the addresses of [Quellen]), kept as they came.
+    UserSettings unshown_;
 };
 
 } // namespace tarnel

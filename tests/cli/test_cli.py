@@ -137,8 +137,11 @@ class CliTest(unittest.TestCase):
         return done
 
     def suggest(self, server, args, stdin=b"", expect=0, source="google", **run):
-        option = "--google-host" if source == "google" else "--bing-host"
-        return self.cli(["suggest", option, server.address, "--source", source] + args, stdin, expect, **run)
+        option = ["--" + source + "-host", server.address]
+        # The tests' servers speak plain HTTP.
+        if source == "amazon":
+            option += ["--amazon-scheme", "http"]
+        return self.cli(["suggest"] + option + ["--source", source] + args, stdin, expect, **run)
 
     def someone_else(self):
         """The command that runs tarnel-cli as an ordinary user when the tests run as
@@ -679,6 +682,56 @@ class Parity(CliTest):
         cli = self.suggest(server, [], "küche\ntisch\n".encode(), source="bing").stdout.decode("utf-8")
         self.assertEqual(cli.split("\n")[:-1], window)
         self.assertEqual(window, ["küche", "küche tisch", "tisch"])
+
+
+def youtube_target(keyword):
+    return "/complete/search?client=youtube&ds=yt&q=" + urllib.parse.quote_plus(keyword)
+
+
+def youtube_answer(query, suggestions):
+    entries = ",".join(json.dumps([s, 0]) for s in suggestions)
+    return f'window.google.ac.h([{json.dumps(query)},[{entries}],{{"k":1}}])'.encode("utf-8")
+
+
+def amazon_target(keyword):
+    return "/api/2017/suggestions?mid=A1PA6795UKMFR9&alias=aps&prefix=" + urllib.parse.quote_plus(keyword)
+
+
+def amazon_answer(suggestions):
+    return json.dumps({"alias": "aps", "suggestions": [{"type": "KEYWORD", "value": s} for s in suggestions]}).encode()
+
+
+class MoreSources(CliTest):
+    """YouTube and Amazon through --source: the same lists, fields and history as the window."""
+
+    def test_youtube_and_amazon_in_the_json_and_the_history(self):
+        youtube = self.server({youtube_target("kaffee"): youtube_answer("kaffee", ["kaffee rösten", "kaffee"]),
+                               youtube_target("tee") + "&hl=de&gl=AT": youtube_answer("tee", ["tee <kalt>"]),
+                               youtube_target("kaffee") + "&hl=de&gl=AT": youtube_answer("kaffee", ["kaffee"])})
+        amazon = self.server({amazon_target("käse"): amazon_answer(["käse reibe", "käse"]),
+                              amazon_target("brot"): b'{"suggestions":{"value":"brot"}}'})
+        done = self.suggest(youtube, ["--format", "csv", "--csv-raw"], b"kaffee\n", source="youtube")
+        self.assertEqual(list(csv.reader(io.StringIO(done.stdout.decode("utf-8"), newline="")))[1:],
+                         [["kaffee", "kaffee rösten", "1", "1", "youtube"], ["kaffee", "kaffee", "1", "2", "youtube"]])
+        self.suggest(youtube, ["--hl", "de", "--gl", "AT", "--project", "p"], b"tee\nkaffee\n", source="youtube")
+        self.assertEqual(youtube.targets()[-2:], [youtube_target("tee") + "&hl=de&gl=AT",
+                                                  youtube_target("kaffee") + "&hl=de&gl=AT"])
+        done = self.suggest(amazon, ["--project", "p"], "käse\nbrot\n".encode(), source="amazon", expect=1)
+        self.assertEqual(done.stdout.decode("utf-8"), "käse reibe\nkäse\n")
+        self.assertIn("1 von 2 Anfragen ist fehlgeschlagen (Unerwartete Antwort von 127.0.0.1).",
+                      done.stderr.decode("utf-8"))
+        runs = json.loads(self.cli(["history", "--project", "p", "--format", "json"]).stdout)
+        self.assertEqual([(r["source"], r["hl"], r["gl"], r["mkt"], r["failed_requests"]) for r in runs],
+                         [("youtube", "de", "AT", "", 0), ("amazon", "", "", "", 1)])
+
+    def test_source_and_scheme_values_are_checked(self):
+        for args, message in ((["--source", "ebay"], "--source ist google, bing, youtube oder amazon, nicht: ebay"),
+                              (["--amazon-scheme", "ftp"], "--amazon-scheme ist https oder http, nicht: ftp"),
+                              (["--amazon-host", "[::1]"], "Ungültiger Wert für --amazon-host"),
+                              (["--source", "amazon", "--mkt", "de-DE"], "--mkt gilt nur mit --source bing.")):
+            with self.subTest(args=args):
+                done = self.cli(["suggest"] + args, b"kaffee\n", expect=2)
+                self.assertIn(message, done.stderr.decode("utf-8"))
 
 
 class Questions(CliTest):

@@ -88,6 +88,20 @@ TEST(SettingsDialog, KeysAndClicksChooseLanguageMarketAndPaceAndOkStoresThem)
     EXPECT_TRUE(w.fixture.errors.shown().empty());
 }
 
+// The addresses of [Quellen] are not in the dialog: its OK must not drop them.
+TEST(SettingsDialog, TheChoicesItDoesNotShowStayAsTheyCame)
+{
+    UserSettings given;
+    given.youTubeUrl = u"https://yt.example/s?q=%s"_s;
+    given.amazonUrl = u"https://completion.amazon.de/api/2024/s?prefix=%s"_s;
+    given.pauseMs = 100;
+    SettingsDialog dialog(given);
+    const UserSettings values = dialog.values();
+    EXPECT_EQ(values.youTubeUrl, given.youTubeUrl);
+    EXPECT_EQ(values.amazonUrl, given.amazonUrl);
+    EXPECT_EQ(values.pauseMs, 100);
+}
+
 TEST(SettingsDialog, BadInputKeepsTheDialogOpenWithAGermanMessageAndCancelStoresNothing)
 {
     WindowFixture w;

@@ -105,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenSettingsFileTest,
         BrokenFile { "WaitNeitherZeroNorOne", "[Einstellungen]\nWaitWhenThrottled=ja\n" },
         BrokenFile { "MarketWithBlank", "[Einstellungen]\nBingMarket=de DE\n" },
         BrokenFile { "LanguageAsList", "[Einstellungen]\nGoogleLanguage=de, en\n" },
-        BrokenFile { "CountryWithAmpersand", "[Einstellungen]\nGoogleCountry=DE&x=1\n" }),
+        BrokenFile { "CountryWithAmpersand", "[Einstellungen]\nGoogleCountry=DE&x=1\n" },
+        BrokenFile { "AddressWithoutQuery", "[Quellen]\nAmazonUrl=https://completion.amazon.de/api\n" },
+        BrokenFile { "AddressOfAnotherScheme", "[Quellen]\nYouTubeUrl=ftp://example.com/?q=%s\n" },
+        BrokenFile { "UnknownSourceKey", "[Quellen]\nEbayUrl=https://example.com/?q=%s\n" }),
     [](const testing::TestParamInfo<BrokenFile>& param) { return std::string(param.param.name); });
 
 TEST(UserSettingsFile, AFolderInPlaceOfTheFileCanBeNeitherReadNorWritten)

@@ -29,9 +29,11 @@ constexpr std::array<std::pair<QStringView, TextControl>, 6> textControls{{
     {u"Edit1", TextControl::Edit1},
 }};
 
-constexpr std::array<std::pair<QStringView, Source>, 3> sources{{
+constexpr std::array<std::pair<QStringView, Source>, 5> sources{{
     {u"Google", Source::Google},
     {u"Bing", Source::Bing},
+    {u"YouTube", Source::YouTube},
+    {u"Amazon", Source::Amazon},
     {u"gutefrage", Source::gutefrage},
 }};
 

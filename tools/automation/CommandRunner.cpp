@@ -72,6 +72,8 @@ CommandRunner::Reply CommandRunner::operator()(const CheckCommand& command)
     switch (command.source) {
     case Source::Google: form_.Check(form_.Google); break;
     case Source::Bing: form_.Check(form_.Bing); break;
+    case Source::YouTube: form_.Check(form_.YouTube); break;
+    case Source::Amazon: form_.Check(form_.Amazon); break;
     case Source::gutefrage: form_.Check(form_.gutefrage); break;
     }
     return {};

@@ -80,6 +80,8 @@ QString PrintListView(const ListViewModel& lv)
 QString PrintState(const TForm1& form)
 {
     const QString source = form.Bing.checked() ? QStringLiteral("Bing")
+                           : form.YouTube.checked() ? QStringLiteral("YouTube")
+                           : form.Amazon.checked() ? QStringLiteral("Amazon")
                            : form.gutefrage.checked() ? QStringLiteral("gutefrage")
                                                       : QStringLiteral("Google");
     const auto pageCaption = [](const PageControlModel& pages) -> QString {

@@ -82,8 +82,7 @@ HarvestOutcome HarvestSuggestionList(
 
     HttpClient client(SuggestClientOptions(settings));
     client.setKeepAlive([&progress] { return progress.keepAlive(); });
-    const SuggestionSource service = source == Source::Bing ? BingSource(settings.bingSuggestHost, user)
-                                                            : GoogleSource(settings.googleSuggestHost, user);
+    const SuggestionSource service = SourceOf(ServiceOf(source), settings, user);
     FailureTally requests;
     HarvestSuggestions(service, client, { keywordList, work, suggestions, &origins, &hits }, progress, requests,
         HarvestPacing::From(user));
