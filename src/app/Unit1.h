@@ -232,6 +232,8 @@ public:
     // the history make the user wait. Returns why the run could not be recorded (the
     // history's German message), empty when it was.
     QString RecordHarvest(HistoryRun run, int lastIndex, const QString& lastKeyword);
+    // Asks the question before a large round of a deeper harvest; true on "Ja".
+    bool AskRound(const QString& question) { return Ask(question) == Answer::Yes; }
     // The expansion of the harvest that runs now ("fragen", "alphabet", ...), empty for
     // the plain keyword list.
     const QString& expansionOfHarvest() const { return harvestExpansion_; }

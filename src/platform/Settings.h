@@ -62,6 +62,11 @@ struct UserSettings {
     int parallelRequests = 1; // connections kept busy at once, 1 to 8
     int pauseMs = 0; // pause between two requests, in milliseconds
     bool waitWhenThrottled = false; // on 429 or 503: wait and ask again
+    // "Tiefe": 1 asks the keywords; 2 and 3 also the suggestions found, as keywords of
+    // one more round each.
+    int depth = 1;
+    // The most requests of a round after the first, 1 to 10,000.
+    int maxRequestsPerRound = 1000;
     // Where YouTube's and Amazon's suggestions are asked for: a URL with %s for the query,
     // from the group [Quellen] of the settings file; empty: the program's own address.
     QString youTubeUrl;

@@ -23,6 +23,8 @@ const QString BingMarketKey = QStringLiteral("BingMarket");
 const QString ParallelRequestsKey = QStringLiteral("ParallelRequests");
 const QString PauseMsKey = QStringLiteral("PauseMs");
 const QString WaitWhenThrottledKey = QStringLiteral("WaitWhenThrottled");
+const QString DepthKey = QStringLiteral("Depth");
+const QString MaxRequestsPerRoundKey = QStringLiteral("MaxRequestsPerRound");
 // The group of the services' addresses, which a user may edit when a service moves.
 const QString SourcesGroup = QStringLiteral("Quellen");
 const QString YouTubeUrlKey = QStringLiteral("YouTubeUrl");
@@ -81,6 +83,11 @@ QString UserSettingsProblem(const UserSettings& settings)
         return QStringLiteral("Pause zwischen Anfragen: %1 ms liegt nicht zwischen 0 und %2 ms.")
             .arg(settings.pauseMs)
             .arg(MaxPauseMs);
+    if (settings.depth < 1 || settings.depth > MaxDepth)
+        return QStringLiteral("Tiefe: %1 liegt nicht zwischen 1 und %2.").arg(settings.depth).arg(MaxDepth);
+    if (settings.maxRequestsPerRound < 1 || settings.maxRequestsPerRound > MaxRequestsPerRoundLimit)
+        return QStringLiteral("Anfragen je Runde: %1 liegt nicht zwischen 1 und 10.000.")
+            .arg(settings.maxRequestsPerRound);
     return {};
 }
 
@@ -98,7 +105,7 @@ UserSettings ReadUserSettings(const QString& fileName)
     if (file.status() != QSettings::NoError)
         throw brokenFile(fileName, QStringLiteral("Sie ist keine INI-Datei."));
     const QStringList known { GoogleLanguageKey, GoogleCountryKey, BingMarketKey, ParallelRequestsKey, PauseMsKey,
-        WaitWhenThrottledKey };
+        WaitWhenThrottledKey, DepthKey, MaxRequestsPerRoundKey };
     const QStringList keys = file.allKeys();
     // A file with text but none of the settings is no settings file either.
     if (keys.isEmpty() && info.size() > 0 && !file.childGroups().contains(Group)
@@ -137,6 +144,8 @@ UserSettings ReadUserSettings(const QString& fileName)
     if (wait != u"0" && wait != u"1")
         throw brokenFile(fileName, QStringLiteral("Der Eintrag %1 ist weder 0 noch 1.").arg(WaitWhenThrottledKey));
     settings.waitWhenThrottled = wait == u"1";
+    settings.depth = number(DepthKey, settings.depth);
+    settings.maxRequestsPerRound = number(MaxRequestsPerRoundKey, settings.maxRequestsPerRound);
     file.endGroup();
     file.beginGroup(SourcesGroup);
     settings.youTubeUrl = text(YouTubeUrlKey, QString());
@@ -162,6 +171,13 @@ void WriteUserSettings(const QString& fileName, const UserSettings& settings)
     file.setValue(ParallelRequestsKey, QString::number(settings.parallelRequests));
     file.setValue(PauseMsKey, QString::number(settings.pauseMs));
     file.setValue(WaitWhenThrottledKey, settings.waitWhenThrottled ? QStringLiteral("1") : QStringLiteral("0"));
+    // The rounds only when they differ from the defaults, so that a file of the default
+    // choices stays as it always was.
+    const UserSettings defaults;
+    if (settings.depth != defaults.depth)
+        file.setValue(DepthKey, QString::number(settings.depth));
+    if (settings.maxRequestsPerRound != defaults.maxRequestsPerRound)
+        file.setValue(MaxRequestsPerRoundKey, QString::number(settings.maxRequestsPerRound));
     file.endGroup();
     // The addresses only when the user gave them, so that a file without them stays so.
     if (!settings.youTubeUrl.isEmpty())

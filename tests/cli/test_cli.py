@@ -734,6 +734,44 @@ class MoreSources(CliTest):
                 self.assertIn(message, done.stderr.decode("utf-8"))
 
 
+class Depth(CliTest):
+    """--depth asks the new suggestions in further rounds; --max-requests caps a round."""
+
+    def test_later_rounds_their_keywords_and_the_cap(self):
+        server = self.server({google_target("kaffee"): google_answer(["kaffee bohnen", "kaffee maschine", "kaffee"]),
+                              google_target("kaffee bohnen"): google_answer(["kaffee bohnen 1kg", "kaffee maschine"]),
+                              google_target("kaffee maschine"): google_answer(["kaffee maschine test"]),
+                              google_target("kaffee bohnen 1kg"): google_answer([])})
+        done = self.suggest(server, ["--depth", "2", "--format", "json"], b"kaffee\n")
+        self.assertEqual(json.loads(done.stdout), [
+            {"keyword": "kaffee", "suggestions": [
+                {"suggestion": "kaffee bohnen", "hits": 1, "best_position": 1, "source": "google"},
+                {"suggestion": "kaffee maschine", "hits": 1, "best_position": 2, "source": "google"},
+                {"suggestion": "kaffee", "hits": 1, "best_position": 3, "source": "google"}]},
+            {"keyword": "kaffee bohnen", "suggestions": [
+                {"suggestion": "kaffee bohnen 1kg", "hits": 1, "best_position": 1, "source": "google"}]},
+            {"keyword": "kaffee maschine", "suggestions": [
+                {"suggestion": "kaffee maschine test", "hits": 1, "best_position": 1, "source": "google"}]}])
+        self.assertEqual(server.targets(), [google_target(k) for k in ("kaffee", "kaffee bohnen", "kaffee maschine")])
+        done = self.suggest(server, ["--depth", "3", "--max-requests", "1"], b"kaffee\n")
+        self.assertEqual(done.stdout.decode("utf-8").split("\n")[:-1],
+                         ["kaffee bohnen", "kaffee maschine", "kaffee", "kaffee bohnen 1kg"])
+        # Round 2 asks its first keyword only, round 3 the first of what that found.
+        self.assertEqual(server.targets(), [google_target(k) for k in ("kaffee", "kaffee bohnen", "kaffee bohnen 1kg")])
+        # Depth 1 is the plain harvest.
+        done = self.suggest(server, ["--depth", "1"], b"kaffee\n")
+        self.assertEqual(done.stdout.decode("utf-8"), "kaffee bohnen\nkaffee maschine\nkaffee\n")
+
+    def test_bad_values_are_refused(self):
+        for args, message in ((["--depth", "4"], "Tiefe: 4 liegt nicht zwischen 1 und 3."),
+                              (["--depth", "0"], "Tiefe: 0 liegt nicht zwischen 1 und 3."),
+                              (["--max-requests", "10001"], "Anfragen je Runde: 10001 liegt nicht zwischen 1 und 10.000."),
+                              (["--max-requests", "viele"], "--max-requests braucht eine ganze Zahl ab 0, nicht: viele")):
+            with self.subTest(args=args):
+                done = self.cli(["suggest"] + args, b"kaffee\n", expect=2)
+                self.assertIn(message, done.stderr.decode("utf-8"))
+
+
 class Questions(CliTest):
     def feed(self):
         server = CannedServer(FEED_SERVER)

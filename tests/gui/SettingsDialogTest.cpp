@@ -102,6 +102,27 @@ TEST(SettingsDialog, TheChoicesItDoesNotShowStayAsTheyCame)
     EXPECT_EQ(values.pauseMs, 100);
 }
 
+// "Tiefe" and the cap of a round are chosen by key and stored with OK.
+TEST(SettingsDialog, DepthAndTheCapOfARoundAreStored)
+{
+    WindowFixture w;
+    OpenSettings(w, [](SettingsDialog& dialog) {
+        auto& depth = *dialog.findChild<QSpinBox*>(u"Tiefe1"_s);
+        EXPECT_EQ(depth.value(), 1);
+        EXPECT_EQ(depth.maximum(), 3);
+        QTest::keyClick(&depth, Qt::Key_Up);
+        auto& cap = *dialog.findChild<QSpinBox*>(u"AnfragenjeRunde1"_s);
+        EXPECT_EQ(cap.value(), 1000);
+        QTest::keyClick(&cap, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&cap, u"2500"_s);
+        Click(dialog, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(w.form().userSettings().depth, 2);
+    EXPECT_EQ(w.form().userSettings().maxRequestsPerRound, 2500);
+    const QByteArray file = w.fixture.folder.read(u"tarnel.ini"_s);
+    EXPECT_TRUE(file.contains("Depth=2")) << file.toStdString();
+}
+
 TEST(SettingsDialog, BadInputKeepsTheDialogOpenWithAGermanMessageAndCancelStoresNothing)
 {
     WindowFixture w;

@@ -27,7 +27,9 @@ enum class Printable {
     Table, History, New, Gone
 };
 // The choices of "Einstellungen", in the order `print settings` lists them.
-enum class SettingName { GoogleLanguage, GoogleCountry, BingMarket, ParallelRequests, PauseMs, WaitWhenThrottled };
+enum class SettingName {
+    GoogleLanguage, GoogleCountry, BingMarket, ParallelRequests, PauseMs, WaitWhenThrottled, Depth, MaxRequestsPerRound
+};
 
 struct SetCommand {
     TextControl control;

@@ -150,6 +150,8 @@ CommandRunner::Reply CommandRunner::operator()(const SettingCommand& command)
     case SettingName::ParallelRequests: settings.parallelRequests = command.value.toInt(); break;
     case SettingName::PauseMs: settings.pauseMs = command.value.toInt(); break;
     case SettingName::WaitWhenThrottled: settings.waitWhenThrottled = command.value == u"1"; break;
+    case SettingName::Depth: settings.depth = command.value.toInt(); break;
+    case SettingName::MaxRequestsPerRound: settings.maxRequestsPerRound = command.value.toInt(); break;
     }
     form_.Run([this, &settings] { form_.StoreUserSettings(settings); });
     return {};

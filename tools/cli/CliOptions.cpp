@@ -54,7 +54,7 @@ QString connectionProblem(tools::ConnectionFault fault, const QString& name, con
 bool onlyForSuggest(QStringView name)
 {
     for (const QStringView option : { u"--source", u"--expand", u"--hl", u"--gl", u"--mkt", u"--parallel", u"--pause",
-             u"--since", u"--new-only" }) {
+             u"--depth", u"--max-requests", u"--since", u"--new-only" }) {
         if (name == option)
             return true;
     }
@@ -147,6 +147,7 @@ QString Usage()
         "Aufruf: tarnel-cli suggest [--source google|bing|youtube|amazon]\n"
         "                           [--expand fragen|staedte|alphabet|praepositionen|vergleiche]\n"
         "                           [--hl SPRACHE --gl LAND | --mkt MARKT] [--parallel N] [--pause MS]\n"
+        "                           [--depth N] [--max-requests N]\n"
         "                           [--format text|csv|json|xlsx] [--csv-raw] [-o DATEI] [--since DATEI]\n"
         "                           [--project NAME [--new-only]] [KEYWORDS|-]\n"
         "        tarnel-cli questions [--format text|csv|json|xlsx] [--csv-raw] [-o DATEI] [KEYWORDS|-]\n"
@@ -166,6 +167,9 @@ QString Usage()
         "                         tarnel.ini\n"
         "  --parallel N           gleichzeitige Anfragen, 1 bis 8\n"
         "  --pause MS             Pause zwischen zwei Anfragen, 0 bis 60000 ms\n"
+        "  --depth N              1 bis 3: auch die Vorschläge der Vorschläge abfragen, eine\n"
+        "                         Runde je Stufe (Standard: 1 oder tarnel.ini)\n"
+        "  --max-requests N       höchstens N Anfragen in jeder weiteren Runde, 1 bis 10000\n"
         "  --format FORMAT        text (Standard), csv, json oder xlsx (nur mit -o)\n"
         "  --csv-raw              csv-Zellen unverändert, auch solche, die mit =, +, -, @ beginnen\n"
         "                         (sonst steht wie beim CSV-Export ein ' davor); für Skripte\n"
@@ -295,6 +299,16 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             if (const QString problem = UserSettingsProblem(alone); !problem.isEmpty())
                 return refuse(problem);
             (parallel ? options.parallelRequests : options.pauseMs) = *number;
+        } else if (name == u"--depth" || name == u"--max-requests") {
+            const bool depth = name == u"--depth";
+            const std::optional<int> number = PlainNumber(value);
+            if (!number)
+                return refuse(QStringLiteral("%1 braucht eine ganze Zahl ab 0, nicht: %2").arg(name, value));
+            UserSettings alone;
+            (depth ? alone.depth : alone.maxRequestsPerRound) = *number;
+            if (const QString problem = UserSettingsProblem(alone); !problem.isEmpty())
+                return refuse(problem);
+            (depth ? options.depth : options.maxRequests) = *number;
         } else if (name == u"--format") {
             const std::optional<Format> format = oneOf<Format>(value,
                 { { u"text", Format::Text }, { u"csv", Format::Csv }, { u"json", Format::Json },

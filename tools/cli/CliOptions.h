@@ -34,6 +34,8 @@ struct CliOptions {
     std::optional<QString> bingMarket; // --mkt
     std::optional<int> parallelRequests; // --parallel
     std::optional<int> pauseMs; // --pause
+    std::optional<int> depth; // --depth: rounds of suggestions of suggestions, 1 to 3
+    std::optional<int> maxRequests; // --max-requests: the most requests of a later round
     Format format = Format::Text;
     QString outputFile; // -o; empty: standard output
     QString sinceFile; // --since; empty: everything is written
