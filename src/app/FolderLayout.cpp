@@ -21,9 +21,10 @@ QStringList fromUtf16(std::initializer_list<const char16_t*> words)
 
 QStringList ProjectFiles(const QString& name)
 {
-    QStringList files{name + KeywordFileSuffix, GoogleSuggestionPrefix + name + QStringLiteral(".txt"),
-                      BingSuggestionPrefix + name + QStringLiteral(".txt"),
-                      SuggestionWorkbookPrefix + name + QStringLiteral(".xlsx")};
+    QStringList files { name + KeywordFileSuffix, GoogleSuggestionPrefix + name + QStringLiteral(".txt"),
+        BingSuggestionPrefix + name + QStringLiteral(".txt"), YouTubeSuggestionPrefix + name + QStringLiteral(".txt"),
+        AmazonSuggestionPrefix + name + QStringLiteral(".txt"),
+        SuggestionWorkbookPrefix + name + QStringLiteral(".xlsx") };
     // The result grid's exports.
     for (const char* extension : {".csv", ".html", ".xlsx"})
         files.append(name + QLatin1StringView(extension));

@@ -11,6 +11,8 @@ inline const QString ProjectListFile = QStringLiteral("projekte.txt"); // in the
 inline const QString KeywordFileSuffix = QStringLiteral(".keys");
 inline const QString GoogleSuggestionPrefix = QStringLiteral("vorschlaege_google_");
 inline const QString BingSuggestionPrefix = QStringLiteral("vorschlaege_bing_");
+inline const QString YouTubeSuggestionPrefix = QStringLiteral("vorschlaege_youtube_");
+inline const QString AmazonSuggestionPrefix = QStringLiteral("vorschlaege_amazon_");
 // The suggestion list's workbook and the overview's exports: prefix, project, type.
 inline const QString SuggestionWorkbookPrefix = QStringLiteral("vorschlaege_");
 inline const QString OverviewPrefix = QStringLiteral("uebersicht_");

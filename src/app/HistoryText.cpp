@@ -20,6 +20,10 @@ QString SourceCaption(const QString& sourceId)
         return QStringLiteral("Google");
     if (sourceId == u"bing")
         return QStringLiteral("Bing");
+    if (sourceId == u"youtube")
+        return QStringLiteral("YouTube");
+    if (sourceId == u"amazon")
+        return QStringLiteral("Amazon");
     return sourceId;
 }
 

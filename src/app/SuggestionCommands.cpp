@@ -4,6 +4,7 @@
 #include "lists/TextBoxList.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
+#include "suggest/HarvestRounds.h"
 #include "suggest/SuggestionHarvest.h"
 
 #include <algorithm>
@@ -21,18 +22,18 @@ QString CancelledMessage(qsizetype done, qsizetype keywords, const QString& fail
     return failures.isEmpty() ? said : said + u' ' + failures;
 }
 
-// What the harvest learnt of each line of the suggestion list, for the table.
-HarvestFacts Facts(const TextBoxList& found, const TextBoxList& keywords, const std::vector<qsizetype>& origins,
-    const std::vector<SuggestionHits>& hits, const QString& sourceName)
+// What the harvest learnt of each line of the suggestion list, for the table: the
+// keyword of its round (a suggestion of the round before, in deeper harvests).
+HarvestFacts Facts(const TextBoxList& found, const QStringList& originKeywords, const std::vector<SuggestionHits>& hits,
+    const QString& sourceName)
 {
     HarvestFacts facts;
     facts.reserve(found.Count());
     for (qsizetype i = 0; i < found.Count(); ++i) {
         const auto at = static_cast<size_t>(i);
         const QString line = found.Line(i);
-        facts.insert(line,
-            TableRow {
-                line, keywords.Line(origins[at]), QString(), hits[at].answers, hits[at].bestPosition, sourceName });
+        facts.insert(
+            line, TableRow { line, originKeywords[i], QString(), hits[at].answers, hits[at].bestPosition, sourceName });
     }
     return facts;
 }
@@ -46,10 +47,11 @@ HistoryRun RunOf(const TForm1& form, const QString& sourceId, const QDateTime& s
     HistoryRun run;
     run.project = form.Projekte.editText();
     run.source = sourceId;
-    // What the requests carried: Google's language and country, Bing's market.
+    // What the requests carried: Google's language and country (YouTube's too), Bing's
+    // market; Amazon's marketplace is part of its address.
     if (sourceId == u"bing") {
         run.mkt = user.bingMarket;
-    } else {
+    } else if (sourceId != u"amazon") {
         run.hl = user.googleLanguage;
         run.gl = user.googleCountry;
     }
@@ -76,12 +78,19 @@ QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString&
     const QDateTime started = form.now();
     FailureTally requests;
     CancelWatch progress(form.workProgress());
-    std::vector<qsizetype> origins;
     std::vector<SuggestionHits> hits;
-    const SuggestionLists lists { keywords, form.Memo2, form.Memo4, &origins, &hits };
-    const qsizetype found
-        = HarvestSuggestions(source, form.IdHTTP1, lists, progress, requests, HarvestPacing::From(form.userSettings()));
-    form.KeepHarvestFacts(Facts(Lines(form.Memo4), keywords, origins, hits, sourceName));
+    QStringList originKeywords;
+    const SuggestionLists lists { keywords, form.Memo2, form.Memo4, nullptr, &hits };
+    const UserSettings& user = form.userSettings();
+    const HarvestPacing pacing = HarvestPacing::From(user);
+    const qsizetype found = HarvestRounds(
+        lists, { user.depth, user.maxRequestsPerRound }, progress,
+        [&form](int round, qsizetype requests) { return form.AskRound(RoundQuestionText(round, requests)); },
+        [&](const SuggestionLists& round, WorkProgress& roundProgress) {
+            return HarvestSuggestions(source, form.IdHTTP1, round, roundProgress, requests, pacing);
+        },
+        originKeywords, requests);
+    form.KeepHarvestFacts(Facts(Lines(form.Memo4), originKeywords, hits, sourceName));
     form.Form1.setCaption(form.AppTitle + u' ' + QString::number(found) + QStringLiteral(" gefunden"));
 
     const QString fileName = filePrefix + form.Projekte.editText() + QStringLiteral(".txt");
@@ -128,13 +137,24 @@ QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString&
 
 void TForm1::Button1Click()
 {
+    // Each source button with its service and the file its harvest is kept in.
+    struct Choice {
+        const RadioButtonModel& button;
+        SuggestionService service;
+        const QString& filePrefix;
+    };
+    const Choice choices[] = {
+        { Bing, SuggestionService::Bing, layout::BingSuggestionPrefix },
+        { Google, SuggestionService::Google, layout::GoogleSuggestionPrefix },
+        { YouTube, SuggestionService::YouTube, layout::YouTubeSuggestionPrefix },
+        { Amazon, SuggestionService::Amazon, layout::AmazonSuggestionPrefix },
+    };
     QString failures;
-    if (Bing.checked())
-        failures = HarvestInto(*this, BingSource(settings_.bingSuggestHost, userSettings_), Bing.caption(),
-            QStringLiteral("bing"), layout::BingSuggestionPrefix);
-    if (Google.checked())
-        failures = HarvestInto(*this, GoogleSource(settings_.googleSuggestHost, userSettings_), Google.caption(),
-            QStringLiteral("google"), layout::GoogleSuggestionPrefix);
+    for (const Choice& choice : choices) {
+        if (choice.button.checked())
+            failures = HarvestInto(*this, SourceOf(choice.service, settings_, userSettings_), choice.button.caption(),
+                ServiceId(choice.service), choice.filePrefix);
+    }
     PageControl1.setActivePage(TabSheet2);
     PageControl2.setActivePage(Suchvorschläge);
     if (!failures.isEmpty())

@@ -122,9 +122,9 @@ void TForm1::Check(RadioButtonModel& source)
 {
     if (source.checked())
         return;
-    for (RadioButtonModel* button : {&Google, &Bing, &gutefrage})
+    for (RadioButtonModel* button : { &Google, &Bing, &YouTube, &Amazon, &gutefrage })
         button->setChecked(button == &source);
-    if (&source == &Google)
+    if (&source == &Google || &source == &YouTube || &source == &Amazon)
         Run(&TForm1::GoogleClick);
     else if (&source == &Bing)
         Run(&TForm1::BingClick);

@@ -95,6 +95,10 @@ public:
     CaptionedModel RadioGroup1{QStringLiteral("Quellen")};
     RadioButtonModel Google{QStringLiteral("Google")};
     RadioButtonModel Bing{QStringLiteral("Bing")};
+    // Harvests YouTube's suggestions, for video titles, into vorschlaege_youtube_NAME.txt.
+    RadioButtonModel YouTube { QStringLiteral("YouTube") };
+    // Harvests Amazon's suggestions (amazon.de), for product names, into vorschlaege_amazon_NAME.txt.
+    RadioButtonModel Amazon { QStringLiteral("Amazon") };
     ButtonModel Button6{QStringLiteral("Städte")};
     MenuItemModel MainMenu1;
     MenuItemModel Programm1{QStringLiteral("Programm")};
@@ -175,6 +179,7 @@ public:
     void Button4Click();
     void Button5Click();
     void Button6Click();
+    // Google, YouTube and Amazon: every expansion by a word list is open.
     void GoogleClick();
     void BingClick();
     void gutefrageClick();
@@ -226,6 +231,8 @@ public:
     // the history make the user wait. Returns why the run could not be recorded (the
     // history's German message), empty when it was.
     QString RecordHarvest(HistoryRun run, int lastIndex, const QString& lastKeyword);
+    // Asks the question before a large round of a deeper harvest; true on "Ja".
+    bool AskRound(const QString& question) { return Ask(question) == Answer::Yes; }
     // The expansion of the harvest that runs now ("fragen", "alphabet", ...), empty for
     // the plain keyword list.
     const QString& expansionOfHarvest() const { return harvestExpansion_; }
@@ -274,7 +281,7 @@ private:
     // Tells in the status bar that `done` happened to `file`, which holds `lines` lines.
     void ShowDone(const QString& done, const QString& file, qsizetype lines);
     // The two jobs of "Fragen" and "Städte": multiplying the keyword list with a word
-    // file (Google or Bing checked) or harvesting questions (question site checked).
+    // file (a suggestion source checked) or harvesting questions (question site checked).
     // The expansions of "Erweitern" do the same with the word after the keyword.
     // `expansion` names it in the history ("fragen", "staedte", "alphabet", ...).
     void ExpandKeywords(const QString& expansion, const QString& wordFile, WordPlace place = WordPlace::BeforeKeyword);

@@ -229,9 +229,13 @@ void MainWindow::buildSources(QWidget& page)
                                              "Vorschläge, oder sammelt die neuen Fragen zu den Städten (%1).")
                                   .arg(f.settings().questionSiteLabel));
     QWidget* gutefrage = radio(f.gutefrage, "gutefrage");
+    QWidget* youtube = radio(f.YouTube, "YouTube");
+    QWidget* amazon = radio(f.Amazon, "Amazon");
 
+    // The later sources come last, so the tab chain of the others stays as it was; the
+    // arrow keys move between all source buttons by their places, as in every group.
     QWidget* const chain[] = {projekte, memo1,   memo2,  button1, button2, button3,  button4,
-                              button5,  frame,   google, bing,    button6, gutefrage};
+                              button5,  frame,   google, bing,    button6, gutefrage, youtube, amazon};
     for (size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 
@@ -252,6 +256,10 @@ void MainWindow::buildSources(QWidget& page)
         {25, 298, 113, 17},  // Bing
         {384, 355, 75, 25},  // Button6
         {25, 316, 136, 17},  // gutefrage
+        // The frame's free fourth row, below gutefrage and above the frame's bottom line,
+        // side by side: nothing of the page moves and nothing is covered.
+        {25, 333, 80, 16},   // YouTube
+        {110, 333, 80, 16},  // Amazon
     };
     static_assert(std::size(places) == std::size(chain));
     for (size_t i = 0; i < std::size(chain); ++i)

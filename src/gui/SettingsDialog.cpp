@@ -41,6 +41,7 @@ QString codeOf(const QComboBox& box)
 
 SettingsDialog::SettingsDialog(const UserSettings& settings, QWidget* parent)
     : QDialog(parent)
+    , unshown_(settings)
 {
     setObjectName(QStringLiteral("Einstellungen"));
     setWindowTitle(QStringLiteral("Einstellungen"));
@@ -74,6 +75,19 @@ SettingsDialog::SettingsDialog(const UserSettings& settings, QWidget* parent)
     BeiDrosselungwarten1->setObjectName(QStringLiteral("BeiDrosselungwarten1"));
     BeiDrosselungwarten1->setChecked(settings.waitWhenThrottled);
 
+    Tiefe1 = new QSpinBox(this);
+    Tiefe1->setObjectName(QStringLiteral("Tiefe1"));
+    Tiefe1->setRange(1, MaxDepth);
+    Tiefe1->setValue(settings.depth);
+    Tiefe1->setToolTip(QStringLiteral("1: die Vorschläge der Keywords; 2 und 3: auch die Vorschläge der gefundenen "
+                                      "Vorschläge, eine Runde je Stufe."));
+
+    AnfragenjeRunde1 = new QSpinBox(this);
+    AnfragenjeRunde1->setObjectName(QStringLiteral("AnfragenjeRunde1"));
+    AnfragenjeRunde1->setRange(1, MaxRequestsPerRoundLimit);
+    AnfragenjeRunde1->setSingleStep(100);
+    AnfragenjeRunde1->setValue(settings.maxRequestsPerRound);
+
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Sprache (Google, hl):"), Sprache1);
     form->addRow(QStringLiteral("&Land (Google, gl):"), Land1);
@@ -81,6 +95,8 @@ SettingsDialog::SettingsDialog(const UserSettings& settings, QWidget* parent)
     form->addRow(QStringLiteral("&Gleichzeitige Anfragen:"), GleichzeitigeAnfragen1);
     form->addRow(QStringLiteral("&Pause zwischen Anfragen:"), PausezwischenAnfragen1);
     form->addRow(BeiDrosselungwarten1);
+    form->addRow(QStringLiteral("&Tiefe:"), Tiefe1);
+    form->addRow(QStringLiteral("Höchstens Anfragen je &Runde:"), AnfragenjeRunde1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
@@ -94,13 +110,15 @@ SettingsDialog::SettingsDialog(const UserSettings& settings, QWidget* parent)
 
 UserSettings SettingsDialog::values() const
 {
-    UserSettings settings;
+    UserSettings settings = unshown_;
     settings.googleLanguage = codeOf(*Sprache1);
     settings.googleCountry = codeOf(*Land1);
     settings.bingMarket = codeOf(*Markt1);
     settings.parallelRequests = GleichzeitigeAnfragen1->value();
     settings.pauseMs = PausezwischenAnfragen1->value();
     settings.waitWhenThrottled = BeiDrosselungwarten1->isChecked();
+    settings.depth = Tiefe1->value();
+    settings.maxRequestsPerRound = AnfragenjeRunde1->value();
     return settings;
 }
 

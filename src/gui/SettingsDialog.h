@@ -18,7 +18,8 @@ class SettingsDialog final : public QDialog {
 public:
     explicit SettingsDialog(const UserSettings& settings, QWidget* parent = nullptr);
 
-    // The choices as they stand; "keine Angabe" is the empty value.
+    // The choices as they stand; "keine Angabe" is the empty value. Those the dialog does
+    // not show stay as it was given them.
     UserSettings values() const;
 
     void accept() override;
@@ -30,6 +31,10 @@ private:
     QSpinBox* GleichzeitigeAnfragen1; // connections kept busy at once
     QSpinBox* PausezwischenAnfragen1; // milliseconds between two requests
     QCheckBox* BeiDrosselungwarten1; // wait and ask again when the service throttles
+    QSpinBox* Tiefe1; // how many rounds a harvest asks: 1 the keywords, 2 and 3 also the suggestions
+    QSpinBox* AnfragenjeRunde1; // the most requests of a round after the first
+    // The choices the dialog does not show (the addresses of [Quellen]), kept as they came.
+    UserSettings unshown_;
 };
 
 } // namespace tarnel

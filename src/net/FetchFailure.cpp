@@ -21,6 +21,8 @@ QString FailureReasonText(const FetchFailure& failure)
         return QStringLiteral("Antwort von %1 zu groß").arg(host);
     case Kind::BadAnswer:
         return QStringLiteral("Keine gültige Antwort von %1").arg(host);
+    case Kind::UnexpectedAnswer:
+        return QStringLiteral("Unerwartete Antwort von %1").arg(host);
     case Kind::Insecure:
         return QStringLiteral("Keine sichere Verbindung zu %1").arg(host);
     case Kind::BadAddress:

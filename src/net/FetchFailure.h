@@ -19,6 +19,7 @@ struct FetchFailure {
         HttpStatus, // an answer with a status that is no success
         TooLarge, // an answer over the size limit
         BadAnswer, // a cut, broken or redirecting answer, or none at all
+        UnexpectedAnswer, // a whole answer that is not of the shape the service answers in
         Insecure, // the encrypted connection could not be set up or trusted
         BadAddress, // a URL that cannot be requested
         LocalFile, // the answer could not be stored in its file

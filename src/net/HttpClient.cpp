@@ -46,7 +46,11 @@ void ConfigureEasy(CURL* curl, char* errorText, const HttpClientOptions& options
 {
     SetOption(curl, CURLOPT_NOSIGNAL, 1L);
     SetOption(curl, CURLOPT_ERRORBUFFER, errorText);
-    SetOption(curl, CURLOPT_PROTOCOLS_STR, "http");
+    // HTTPS only for a secure host: its request's URL says so. libcurl checks the
+    // certificate and the host name, as for the feed download.
+    SetOption(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    if (!options.extraCaFile.isEmpty())
+        SetOption(curl, CURLOPT_CAINFO, options.extraCaFile.toLocal8Bit().constData());
     SetOption(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     SetOption(curl, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
     SetOption(curl, CURLOPT_PROXY, "");
@@ -149,6 +153,12 @@ QByteArray Origin(const http::WireRequest& request)
     return request.host + ':' + QByteArray::number(request.port);
 }
 
+// The URL libcurl connects to, "http://host:port/" or "https://host:port/".
+QByteArray ConnectUrl(const http::WireRequest& request)
+{
+    return (request.secure ? "https://" : "http://") + Origin(request) + '/';
+}
+
 } // namespace
 
 void HttpClient::Impl::setUp()
@@ -174,7 +184,7 @@ QString HttpClient::Impl::get(const HostAddress& address, const QString& request
     // One connection at a time: a request to another host or port closes the open one.
     // libcurl's own limit of one cached connection does not say which of two it keeps
     // when both were last used within the same millisecond.
-    const QByteArray origin = Origin(request);
+    const QByteArray origin = ConnectUrl(request);
     if (!connectedTo_.isEmpty() && connectedTo_ != origin)
         multi_ = NewConnectionCache();
     connectedTo_ = origin;
@@ -183,7 +193,7 @@ QString HttpClient::Impl::get(const HostAddress& address, const QString& request
     const http::CurlList headers = requestHeaders(request);
     const http::CurlList resolve = resolveList(request);
 
-    const QByteArray url = "http://" + Origin(request) + '/';
+    const QByteArray url = ConnectUrl(request);
     http::Transfer transfer(options_.maxBodyBytes, storeCookies(request));
     // Nothing may point at this call's locals once it returns, on every way out.
     struct Unhook {
@@ -306,7 +316,7 @@ int HttpClient::Impl::start(const HostAddress& address, const QString& requestTa
     cookies_.removeExpired(QDateTime::currentSecsSinceEpoch());
     slot.headers = requestHeaders(slot.request);
     slot.resolve = resolveList(slot.request);
-    slot.url = "http://" + Origin(slot.request) + '/';
+    slot.url = ConnectUrl(slot.request);
     slot.transfer = std::make_unique<http::Transfer>(options_.maxBodyBytes, storeCookies(slot.request));
     CURL* curl = slot.curl.get();
     SetOption(curl, CURLOPT_URL, slot.url.constData());
@@ -422,6 +432,7 @@ void HttpClient::Impl::checkAnswer(const http::Transfer& transfer, const http::W
 HttpClientOptions SuggestClientOptions(const Settings& settings)
 {
     HttpClientOptions options;
+    options.extraCaFile = settings.extraCaFile;
     if (settings.timeoutOverrideMs > 0) {
         options.connectTimeoutMs = settings.timeoutOverrideMs;
         options.stallTimeoutMs = settings.timeoutOverrideMs;

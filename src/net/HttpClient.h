@@ -12,8 +12,8 @@
 
 namespace tarnel {
 
-// The HTTP text fetch of the suggestion harvest: one GET over plain HTTP/1.1 whose
-// answer body comes back as text. The client lives for the whole run and keeps its
+// The HTTP text fetch of the suggestion harvest: one GET over HTTP/1.1 (plain, or HTTPS
+// for a secure HostAddress) whose answer body comes back as text. The client lives for the whole run and keeps its
 // connection and its cookie store from one request to the next. libcurl is set up on
 // the first request, so that creating the client costs the program's start nothing.
 struct HttpClientOptions {
@@ -26,6 +26,8 @@ struct HttpClientOptions {
     // When set, every host name is reached at this IPv4 address instead of its own
     // (tests that need real host names for cookie domains, on a loopback server).
     QString connectAddress;
+    // A PEM file of certificates trusted in addition to the system's for HTTPS (tests only).
+    QString extraCaFile;
 };
 
 // The options of the suggestion services' client: the defaults, with the connect and
@@ -74,7 +76,8 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // Fetches http://host/requestTarget. Throws FetchError on every failure: no
+    // Fetches http://host/requestTarget, or https:// with the certificate checks of the
+    // feed download for a secure host. Throws FetchError on every failure: no
     // connection, a time-out, a redirect, a status outside 200 to 299, a status or header
     // line over 16384 bytes, a cut chunked body, a body over the limit, and a target
     // that cannot be sent as it is (see http::MakeWireRequest; that one and a libcurl that

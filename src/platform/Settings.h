@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace tarnel {
 
 // A host name with the port its connections go to. The port exists for the tests and
@@ -10,6 +12,9 @@ namespace tarnel {
 struct HostAddress {
     QString host;
     int port = 0; // 0: the standard port of the scheme
+    // Reached over HTTPS, with the certificate checks of the feed download, instead of
+    // plain HTTP.
+    bool secure = false;
 
     int portOr(int standardPort) const { return port > 0 ? port : standardPort; }
 };
@@ -34,6 +39,12 @@ struct Settings {
     HostAddress googleSuggestHost{QStringLiteral("suggestqueries.google.com")};
     HostAddress bingSuggestHost{QStringLiteral("api.bing.com")};
     HostAddress questionFeedHost{QStringLiteral("www.gutefrage.net")};
+    // When set, where YouTube's and Amazon's suggestion requests go instead of the host
+    // of their address (SuggestionAddress.h); the driver's and tarnel-cli's host options.
+    std::optional<HostAddress> youTubeSuggestHost;
+    std::optional<HostAddress> amazonSuggestHost;
+    // When set, whether Amazon is asked over HTTPS; tests ask a plain HTTP server on loopback.
+    std::optional<bool> amazonSecure;
     QString questionSiteLabel = QStringLiteral("gutefrage.net");
     QString questionFeedScheme = QStringLiteral("https");
     // An extra PEM file of trusted certificates for feed downloads (tests only).
@@ -51,6 +62,15 @@ struct UserSettings {
     int parallelRequests = 1; // connections kept busy at once, 1 to 8
     int pauseMs = 0; // pause between two requests, in milliseconds
     bool waitWhenThrottled = false; // on 429 or 503: wait and ask again
+    // "Tiefe": 1 asks the keywords; 2 and 3 also the suggestions found, as keywords of
+    // one more round each.
+    int depth = 1;
+    // The most requests of a round after the first, 1 to 10,000.
+    int maxRequestsPerRound = 1000;
+    // Where YouTube's and Amazon's suggestions are asked for: a URL with %s for the query,
+    // from the group [Quellen] of the settings file; empty: the program's own address.
+    QString youTubeUrl;
+    QString amazonUrl;
 };
 
 } // namespace tarnel

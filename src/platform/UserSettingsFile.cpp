@@ -1,6 +1,7 @@
 #include "platform/UserSettingsFile.h"
 
 #include "platform/AppError.h"
+#include "platform/SuggestionAddress.h"
 #include "platform/WindowPlaceFile.h"
 
 #include <QDir>
@@ -22,6 +23,12 @@ const QString BingMarketKey = QStringLiteral("BingMarket");
 const QString ParallelRequestsKey = QStringLiteral("ParallelRequests");
 const QString PauseMsKey = QStringLiteral("PauseMs");
 const QString WaitWhenThrottledKey = QStringLiteral("WaitWhenThrottled");
+const QString DepthKey = QStringLiteral("Depth");
+const QString MaxRequestsPerRoundKey = QStringLiteral("MaxRequestsPerRound");
+// The group of the services' addresses, which a user may edit when a service moves.
+const QString SourcesGroup = QStringLiteral("Quellen");
+const QString YouTubeUrlKey = QStringLiteral("YouTubeUrl");
+const QString AmazonUrlKey = QStringLiteral("AmazonUrl");
 
 // Long enough for every language, country and market code the services know.
 constexpr qsizetype MaxCodeLength = 16;
@@ -63,6 +70,11 @@ QString UserSettingsProblem(const UserSettings& settings)
         if (QString problem = codeProblem(label, code); !problem.isEmpty())
             return problem;
     }
+    for (const auto& [service, url] : { std::pair { AddressedService::YouTube, settings.youTubeUrl },
+             std::pair { AddressedService::Amazon, settings.amazonUrl } }) {
+        if (QString problem = SuggestionUrlProblem(service, url); !problem.isEmpty())
+            return problem;
+    }
     if (settings.parallelRequests < 1 || settings.parallelRequests > MaxParallelRequests)
         return QStringLiteral("Gleichzeitige Anfragen: %1 liegt nicht zwischen 1 und %2.")
             .arg(settings.parallelRequests)
@@ -71,6 +83,11 @@ QString UserSettingsProblem(const UserSettings& settings)
         return QStringLiteral("Pause zwischen Anfragen: %1 ms liegt nicht zwischen 0 und %2 ms.")
             .arg(settings.pauseMs)
             .arg(MaxPauseMs);
+    if (settings.depth < 1 || settings.depth > MaxDepth)
+        return QStringLiteral("Tiefe: %1 liegt nicht zwischen 1 und %2.").arg(settings.depth).arg(MaxDepth);
+    if (settings.maxRequestsPerRound < 1 || settings.maxRequestsPerRound > MaxRequestsPerRoundLimit)
+        return QStringLiteral("Anfragen je Runde: %1 liegt nicht zwischen 1 und 10.000.")
+            .arg(settings.maxRequestsPerRound);
     return {};
 }
 
@@ -88,13 +105,16 @@ UserSettings ReadUserSettings(const QString& fileName)
     if (file.status() != QSettings::NoError)
         throw brokenFile(fileName, QStringLiteral("Sie ist keine INI-Datei."));
     const QStringList known { GoogleLanguageKey, GoogleCountryKey, BingMarketKey, ParallelRequestsKey, PauseMsKey,
-        WaitWhenThrottledKey };
+        WaitWhenThrottledKey, DepthKey, MaxRequestsPerRoundKey };
     const QStringList keys = file.allKeys();
     // A file with text but none of the settings is no settings file either.
-    if (keys.isEmpty() && info.size() > 0 && !file.childGroups().contains(Group))
+    if (keys.isEmpty() && info.size() > 0 && !file.childGroups().contains(Group)
+        && !file.childGroups().contains(SourcesGroup))
         throw brokenFile(fileName, QStringLiteral("Sie enthält keine Einstellungen."));
     for (const QString& key : keys) {
         if (key.startsWith(WindowPlaceGroup + u'/'))
+            continue;
+        if (key == SourcesGroup + u'/' + YouTubeUrlKey || key == SourcesGroup + u'/' + AmazonUrlKey)
             continue;
         if (!key.startsWith(Group + u'/') || !known.contains(key.sliced(Group.size() + 1)))
             throw brokenFile(fileName, QStringLiteral("Unbekannter Eintrag \"%1\".").arg(key));
@@ -124,6 +144,13 @@ UserSettings ReadUserSettings(const QString& fileName)
     if (wait != u"0" && wait != u"1")
         throw brokenFile(fileName, QStringLiteral("Der Eintrag %1 ist weder 0 noch 1.").arg(WaitWhenThrottledKey));
     settings.waitWhenThrottled = wait == u"1";
+    settings.depth = number(DepthKey, settings.depth);
+    settings.maxRequestsPerRound = number(MaxRequestsPerRoundKey, settings.maxRequestsPerRound);
+    file.endGroup();
+    file.beginGroup(SourcesGroup);
+    settings.youTubeUrl = text(YouTubeUrlKey, QString());
+    settings.amazonUrl = text(AmazonUrlKey, QString());
+    file.endGroup();
     if (const QString problem = UserSettingsProblem(settings); !problem.isEmpty())
         throw brokenFile(fileName, problem);
     return settings;
@@ -144,7 +171,19 @@ void WriteUserSettings(const QString& fileName, const UserSettings& settings)
     file.setValue(ParallelRequestsKey, QString::number(settings.parallelRequests));
     file.setValue(PauseMsKey, QString::number(settings.pauseMs));
     file.setValue(WaitWhenThrottledKey, settings.waitWhenThrottled ? QStringLiteral("1") : QStringLiteral("0"));
+    // The rounds only when they differ from the defaults, so that a file of the default
+    // choices stays as it always was.
+    const UserSettings defaults;
+    if (settings.depth != defaults.depth)
+        file.setValue(DepthKey, QString::number(settings.depth));
+    if (settings.maxRequestsPerRound != defaults.maxRequestsPerRound)
+        file.setValue(MaxRequestsPerRoundKey, QString::number(settings.maxRequestsPerRound));
     file.endGroup();
+    // The addresses only when the user gave them, so that a file without them stays so.
+    if (!settings.youTubeUrl.isEmpty())
+        file.setValue(SourcesGroup + u'/' + YouTubeUrlKey, settings.youTubeUrl);
+    if (!settings.amazonUrl.isEmpty())
+        file.setValue(SourcesGroup + u'/' + AmazonUrlKey, settings.amazonUrl);
     file.sync();
     if (file.status() != QSettings::NoError || QFileInfo(fileName).isDir())
         throw AppError(QStringLiteral("Die Einstellungen können nicht in %1 gespeichert werden. Sie gelten bis zum "

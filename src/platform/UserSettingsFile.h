@@ -12,6 +12,10 @@ namespace tarnel {
 inline constexpr int MaxPauseMs = 60000;
 // The most connections the user can keep busy at once.
 inline constexpr int MaxParallelRequests = 8;
+// The deepest harvest: the suggestions of the suggestions of the keywords.
+inline constexpr int MaxDepth = 3;
+// The largest cap of a round's requests the user can choose.
+inline constexpr int MaxRequestsPerRoundLimit = 10000;
 
 // What is wrong with the choices, as the German sentence the user is shown; empty when
 // they are fine. Language, country and market hold letters, digits and "-" only.

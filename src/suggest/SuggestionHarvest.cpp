@@ -53,13 +53,23 @@ void TakeAnswer(const SuggestionSource& source, const QString& answer, TextBoxMo
     try {
         TextBoxList work(workBox);
         work.SetText(answer);
-        const QString text = source.mend ? source.mend(workBox.text()) : workBox.text();
-        workBox.setText(ApplyChain(text, source.chain));
+        if (source.read) {
+            // A JSON answer is read whole; the work list shows its suggestions a line each.
+            const std::optional<QStringList> read = source.read(workBox.text());
+            if (!read)
+                throw FetchError(QStringLiteral("Unerwartete Antwort von %1.").arg(source.host.host),
+                    FetchFailure { FetchFailure::Kind::UnexpectedAnswer, source.host.host, 0 });
+            workBox.setText(read->join(QStringLiteral("\r\n")));
+        } else {
+            const QString text = source.mend ? source.mend(workBox.text()) : workBox.text();
+            workBox.setText(ApplyChain(text, source.chain));
+        }
         const qsizetype lines = work.Count();
         int position = 0;
         for (qsizetype j = 0; j < lines; ++j) {
             const QString line = work.Line(j);
-            if (!IsSuggestionLine(line))
+            // What a JSON answer calls a suggestion is one, also with a "<" in it.
+            if (source.read ? line.isEmpty() : !IsSuggestionLine(line))
                 continue;
             found.list.Add(line);
             if (found.hits)

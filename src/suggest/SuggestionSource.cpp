@@ -1,6 +1,11 @@
 #include "suggest/SuggestionSource.h"
 
+#include "platform/SuggestionAddress.h"
 #include "suggest/QueryText.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace tarnel {
 
@@ -39,6 +44,23 @@ QString parameter(QStringView name, const QString& value)
     if (value.isEmpty())
         return {};
     return u'&' + name.toString() + u'=' + FormEncodedQuery(value);
+}
+
+// A suggestion as one line of the list: a line break inside it becomes a blank.
+QString AsLine(QString text)
+{
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
+}
+
+// The source asked at an address of the table, with the parameters after the query.
+SuggestionSource AddressedSource(
+    const SuggestionAddress& address, std::optional<QStringList> (*read)(const QString&), const QString& tail)
+{
+    SuggestionSource source { address.host, address.beforeQuery, {}, {}, nullptr, address.afterQuery + tail };
+    source.read = read;
+    return source;
 }
 
 } // namespace
@@ -84,6 +106,92 @@ SuggestionSource BingSource(const HostAddress& host, const UserSettings& user)
 {
     return {host, QStringLiteral("/osjson.aspx?query="), BingChain, BingEscapes, MendEmptyBingAnswer,
             parameter(u"mkt", user.bingMarket)};
+}
+
+std::optional<QStringList> ReadYouTubeAnswer(const QString& answer)
+{
+    static const QString call = QStringLiteral("window.google.ac.h(");
+    QStringView text = QStringView(answer).trimmed();
+    if (text.endsWith(u';'))
+        text.chop(1);
+    if (!text.startsWith(call) || !text.endsWith(u')'))
+        return std::nullopt;
+    text = text.sliced(call.size(), text.size() - call.size() - 1);
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !json.isArray())
+        return std::nullopt;
+    const QJsonValue entries = json.array().at(1);
+    if (!entries.isArray())
+        return std::nullopt;
+    QStringList suggestions;
+    for (const QJsonValue entry : entries.toArray()) {
+        const QJsonValue text = entry.toArray().at(0);
+        if (!entry.isArray() || !text.isString())
+            return std::nullopt;
+        suggestions.append(AsLine(text.toString()));
+    }
+    return suggestions;
+}
+
+std::optional<QStringList> ReadAmazonAnswer(const QString& answer)
+{
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(answer.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !json.isObject())
+        return std::nullopt;
+    const QJsonValue entries = json.object().value(u"suggestions");
+    if (!entries.isArray())
+        return std::nullopt;
+    QStringList suggestions;
+    for (const QJsonValue entry : entries.toArray()) {
+        const QJsonValue text = entry.toObject().value(u"value");
+        if (!entry.isObject() || !text.isString())
+            return std::nullopt;
+        suggestions.append(AsLine(text.toString()));
+    }
+    return suggestions;
+}
+
+SuggestionSource YouTubeSource(const Settings& settings, const UserSettings& user)
+{
+    return AddressedSource(AddressOf(AddressedService::YouTube, settings, user), ReadYouTubeAnswer,
+        parameter(u"hl", user.googleLanguage) + parameter(u"gl", user.googleCountry));
+}
+
+SuggestionSource AmazonSource(const Settings& settings, const UserSettings& user)
+{
+    return AddressedSource(AddressOf(AddressedService::Amazon, settings, user), ReadAmazonAnswer, {});
+}
+
+QString ServiceId(SuggestionService service)
+{
+    switch (service) {
+    case SuggestionService::Bing:
+        return QStringLiteral("bing");
+    case SuggestionService::YouTube:
+        return QStringLiteral("youtube");
+    case SuggestionService::Amazon:
+        return QStringLiteral("amazon");
+    case SuggestionService::Google:
+        break;
+    }
+    return QStringLiteral("google");
+}
+
+SuggestionSource SourceOf(SuggestionService service, const Settings& settings, const UserSettings& user)
+{
+    switch (service) {
+    case SuggestionService::Bing:
+        return BingSource(settings.bingSuggestHost, user);
+    case SuggestionService::YouTube:
+        return YouTubeSource(settings, user);
+    case SuggestionService::Amazon:
+        return AmazonSource(settings, user);
+    case SuggestionService::Google:
+        break;
+    }
+    return GoogleSource(settings.googleSuggestHost, user);
 }
 
 } // namespace tarnel

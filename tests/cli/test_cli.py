@@ -137,8 +137,11 @@ class CliTest(unittest.TestCase):
         return done
 
     def suggest(self, server, args, stdin=b"", expect=0, source="google", **run):
-        option = "--google-host" if source == "google" else "--bing-host"
-        return self.cli(["suggest", option, server.address, "--source", source] + args, stdin, expect, **run)
+        option = ["--" + source + "-host", server.address]
+        # The tests' servers speak plain HTTP.
+        if source == "amazon":
+            option += ["--amazon-scheme", "http"]
+        return self.cli(["suggest"] + option + ["--source", source] + args, stdin, expect, **run)
 
     def someone_else(self):
         """The command that runs tarnel-cli as an ordinary user when the tests run as
@@ -686,6 +689,94 @@ class Parity(CliTest):
         cli = self.suggest(server, [], "küche\ntisch\n".encode(), source="bing").stdout.decode("utf-8")
         self.assertEqual(cli.split("\n")[:-1], window)
         self.assertEqual(window, ["küche", "küche tisch", "tisch"])
+
+
+def youtube_target(keyword):
+    return "/complete/search?client=youtube&ds=yt&q=" + urllib.parse.quote_plus(keyword)
+
+
+def youtube_answer(query, suggestions):
+    entries = ",".join(json.dumps([s, 0]) for s in suggestions)
+    return f'window.google.ac.h([{json.dumps(query)},[{entries}],{{"k":1}}])'.encode("utf-8")
+
+
+def amazon_target(keyword):
+    return "/api/2017/suggestions?mid=A1PA6795UKMFR9&alias=aps&prefix=" + urllib.parse.quote_plus(keyword)
+
+
+def amazon_answer(suggestions):
+    return json.dumps({"alias": "aps", "suggestions": [{"type": "KEYWORD", "value": s} for s in suggestions]}).encode()
+
+
+class MoreSources(CliTest):
+    """YouTube and Amazon through --source: the same lists, fields and history as the window."""
+
+    def test_youtube_and_amazon_in_the_json_and_the_history(self):
+        youtube = self.server({youtube_target("kaffee"): youtube_answer("kaffee", ["kaffee rösten", "kaffee"]),
+                               youtube_target("tee") + "&hl=de&gl=AT": youtube_answer("tee", ["tee <kalt>"]),
+                               youtube_target("kaffee") + "&hl=de&gl=AT": youtube_answer("kaffee", ["kaffee"])})
+        amazon = self.server({amazon_target("käse"): amazon_answer(["käse reibe", "käse"]),
+                              amazon_target("brot"): b'{"suggestions":{"value":"brot"}}'})
+        done = self.suggest(youtube, ["--format", "csv", "--csv-raw"], b"kaffee\n", source="youtube")
+        self.assertEqual(list(csv.reader(io.StringIO(done.stdout.decode("utf-8"), newline="")))[1:],
+                         [["kaffee", "kaffee rösten", "1", "1", "youtube"], ["kaffee", "kaffee", "1", "2", "youtube"]])
+        self.suggest(youtube, ["--hl", "de", "--gl", "AT", "--project", "p"], b"tee\nkaffee\n", source="youtube")
+        self.assertEqual(youtube.targets()[-2:], [youtube_target("tee") + "&hl=de&gl=AT",
+                                                  youtube_target("kaffee") + "&hl=de&gl=AT"])
+        done = self.suggest(amazon, ["--project", "p"], "käse\nbrot\n".encode(), source="amazon", expect=1)
+        self.assertEqual(done.stdout.decode("utf-8"), "käse reibe\nkäse\n")
+        self.assertIn("1 von 2 Anfragen ist fehlgeschlagen (Unerwartete Antwort von 127.0.0.1).",
+                      done.stderr.decode("utf-8"))
+        runs = json.loads(self.cli(["history", "--project", "p", "--format", "json"]).stdout)
+        self.assertEqual([(r["source"], r["hl"], r["gl"], r["mkt"], r["failed_requests"]) for r in runs],
+                         [("youtube", "de", "AT", "", 0), ("amazon", "", "", "", 1)])
+
+    def test_source_and_scheme_values_are_checked(self):
+        for args, message in ((["--source", "ebay"], "--source ist google, bing, youtube oder amazon, nicht: ebay"),
+                              (["--amazon-scheme", "ftp"], "--amazon-scheme ist https oder http, nicht: ftp"),
+                              (["--amazon-host", "[::1]"], "Ungültiger Wert für --amazon-host"),
+                              (["--source", "amazon", "--mkt", "de-DE"], "--mkt gilt nur mit --source bing.")):
+            with self.subTest(args=args):
+                done = self.cli(["suggest"] + args, b"kaffee\n", expect=2)
+                self.assertIn(message, done.stderr.decode("utf-8"))
+
+
+class Depth(CliTest):
+    """--depth asks the new suggestions in further rounds; --max-requests caps a round."""
+
+    def test_later_rounds_their_keywords_and_the_cap(self):
+        server = self.server({google_target("kaffee"): google_answer(["kaffee bohnen", "kaffee maschine", "kaffee"]),
+                              google_target("kaffee bohnen"): google_answer(["kaffee bohnen 1kg", "kaffee maschine"]),
+                              google_target("kaffee maschine"): google_answer(["kaffee maschine test"]),
+                              google_target("kaffee bohnen 1kg"): google_answer([])})
+        done = self.suggest(server, ["--depth", "2", "--format", "json"], b"kaffee\n")
+        self.assertEqual(json.loads(done.stdout), [
+            {"keyword": "kaffee", "suggestions": [
+                {"suggestion": "kaffee bohnen", "hits": 1, "best_position": 1, "source": "google"},
+                {"suggestion": "kaffee maschine", "hits": 1, "best_position": 2, "source": "google"},
+                {"suggestion": "kaffee", "hits": 1, "best_position": 3, "source": "google"}]},
+            {"keyword": "kaffee bohnen", "suggestions": [
+                {"suggestion": "kaffee bohnen 1kg", "hits": 1, "best_position": 1, "source": "google"}]},
+            {"keyword": "kaffee maschine", "suggestions": [
+                {"suggestion": "kaffee maschine test", "hits": 1, "best_position": 1, "source": "google"}]}])
+        self.assertEqual(server.targets(), [google_target(k) for k in ("kaffee", "kaffee bohnen", "kaffee maschine")])
+        done = self.suggest(server, ["--depth", "3", "--max-requests", "1"], b"kaffee\n")
+        self.assertEqual(done.stdout.decode("utf-8").split("\n")[:-1],
+                         ["kaffee bohnen", "kaffee maschine", "kaffee", "kaffee bohnen 1kg"])
+        # Round 2 asks its first keyword only, round 3 the first of what that found.
+        self.assertEqual(server.targets(), [google_target(k) for k in ("kaffee", "kaffee bohnen", "kaffee bohnen 1kg")])
+        # Depth 1 is the plain harvest.
+        done = self.suggest(server, ["--depth", "1"], b"kaffee\n")
+        self.assertEqual(done.stdout.decode("utf-8"), "kaffee bohnen\nkaffee maschine\nkaffee\n")
+
+    def test_bad_values_are_refused(self):
+        for args, message in ((["--depth", "4"], "Tiefe: 4 liegt nicht zwischen 1 und 3."),
+                              (["--depth", "0"], "Tiefe: 0 liegt nicht zwischen 1 und 3."),
+                              (["--max-requests", "10001"], "Anfragen je Runde: 10001 liegt nicht zwischen 1 und 10.000."),
+                              (["--max-requests", "viele"], "--max-requests braucht eine ganze Zahl ab 0, nicht: viele")):
+            with self.subTest(args=args):
+                done = self.cli(["suggest"] + args, b"kaffee\n", expect=2)
+                self.assertIn(message, done.stderr.decode("utf-8"))
 
 
 class Questions(CliTest):

@@ -17,6 +17,8 @@ from canned_server import CannedServer  # noqa: E402
 SERVER_OPTIONS = {
     "google": ["--google-host"],
     "bing": ["--bing-host"],
+    "youtube": ["--youtube-host"],
+    "amazon": ["--amazon-host"],
     "feed": ["--feed-host"],
 }
 RUN_TIMEOUT_S = 120
@@ -97,7 +99,7 @@ def parse(path):
             name, args = words[0], words[1:]
             if name == "server":
                 if len(args) != 2 or args[0] not in SERVER_OPTIONS:
-                    raise ScriptError(f"{where}: %server google|bing|feed FOLDER")
+                    raise ScriptError(f"{where}: %server google|bing|youtube|amazon|feed FOLDER")
                 if steps:
                     raise ScriptError(f"{where}: %server belongs before everything else")
                 servers.append((args[0], os.path.join(os.path.dirname(path), args[1])))
@@ -124,7 +126,7 @@ def parse(path):
                 run = None
             elif name == "expect-requests":
                 if len(args) != 1 or args[0] not in SERVER_OPTIONS:
-                    raise ScriptError(f"{where}: %expect-requests google|bing|feed")
+                    raise ScriptError(f"{where}: %expect-requests google|bing|youtube|amazon|feed")
                 block = {"server": args[0], "lines": [], "where": where}
                 steps.append((name, block))
                 run = None
@@ -212,6 +214,8 @@ def execute(steps, driver, app_dir, servers):
         server_args += SERVER_OPTIONS[name] + [f"127.0.0.1:{server.port}"]
         if name == "feed":
             server_args += ["--feed-scheme", "http"]
+        if name == "amazon":
+            server_args += ["--amazon-scheme", "http"]
     for kind, step in steps:
         if kind == "run":
             execute_run(step, driver, app_dir, servers, server_args)

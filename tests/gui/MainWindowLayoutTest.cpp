@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -31,11 +32,58 @@ const SourceControl sourceControls[] = {
     {"Button4", {40, 43, 75, 25}},     {"Button5", {297, 355, 75, 25}},  {"RadioGroup1", {11, 263, 185, 87}},
     {"Google", {25, 280, 113, 17}},    {"Bing", {25, 298, 113, 17}},     {"Button6", {384, 355, 75, 25}},
     {"gutefrage", {25, 316, 136, 17}},
+    {"YouTube", {25, 333, 80, 16}},    {"Amazon", {110, 333, 80, 16}},
 };
 
 QString nameOf(const SourceControl& control)
 {
     return QString::fromUtf8(control.name);
+}
+
+// The later source buttons sit inside the frame of the sources, beside each other: they
+// cover no other control and no control covers them, their captions are not cut, and
+// Tab with the arrow keys reaches them from the checked source as from every other.
+TEST(MainWindowLayout, TheLaterSourceButtonsCoverNothingAndAreReachedByKeyboard)
+{
+    WindowFixture w;
+    QWidget& page = w.child(QStringLiteral("TabSheet1"));
+    const QRect frame = w.child(QStringLiteral("RadioGroup1")).geometry();
+    for (const char* name : { "YouTube", "Amazon" }) {
+        SCOPED_TRACE(name);
+        auto& button = w.child<QRadioButton>(QString::fromUtf8(name));
+        EXPECT_TRUE(button.isVisible());
+        EXPECT_TRUE(frame.contains(button.geometry()));
+        EXPECT_LE(button.sizeHint().width(), button.width());
+        for (QWidget* other : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other == &button || other->objectName() == u"RadioGroup1")
+                continue;
+            EXPECT_FALSE(other->geometry().intersects(button.geometry())) << other->objectName().toStdString();
+        }
+    }
+
+    QApplication::setActiveWindow(&w.window());
+    auto& google = w.child<QRadioButton>(QStringLiteral("Google"));
+    google.setFocus();
+    ProcessEvents();
+    // Down from Google through Bing and gutefrage.net to YouTube, then right to Amazon;
+    // each button the arrows land on is chosen, as the window's model shows.
+    const std::pair<Qt::Key, const char*> moves[]
+        = { { Qt::Key_Down, "Bing" }, { Qt::Key_Down, "gutefrage" }, { Qt::Key_Down, "YouTube" },
+              { Qt::Key_Right, "Amazon" }, { Qt::Key_Left, "YouTube" } };
+    for (const auto& [key, name] : moves) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        ProcessEvents();
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromUtf8(name));
+    }
+    EXPECT_TRUE(w.form().YouTube.checked());
+    EXPECT_FALSE(w.form().Google.checked());
+    // Tab leaves the group and Shift+Tab comes back to the chosen source.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ProcessEvents();
+    EXPECT_NE(QApplication::focusWidget()->objectName(), QStringLiteral("YouTube"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ProcessEvents();
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("YouTube"));
 }
 
 TEST(MainWindowLayout, ClientAreaAndEverySourceControlSitOnThePage)

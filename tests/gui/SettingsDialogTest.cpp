@@ -88,6 +88,41 @@ TEST(SettingsDialog, KeysAndClicksChooseLanguageMarketAndPaceAndOkStoresThem)
     EXPECT_TRUE(w.fixture.errors.shown().empty());
 }
 
+// The addresses of [Quellen] are not in the dialog: its OK must not drop them.
+TEST(SettingsDialog, TheChoicesItDoesNotShowStayAsTheyCame)
+{
+    UserSettings given;
+    given.youTubeUrl = u"https://yt.example/s?q=%s"_s;
+    given.amazonUrl = u"https://completion.amazon.de/api/2024/s?prefix=%s"_s;
+    given.pauseMs = 100;
+    SettingsDialog dialog(given);
+    const UserSettings values = dialog.values();
+    EXPECT_EQ(values.youTubeUrl, given.youTubeUrl);
+    EXPECT_EQ(values.amazonUrl, given.amazonUrl);
+    EXPECT_EQ(values.pauseMs, 100);
+}
+
+// "Tiefe" and the cap of a round are chosen by key and stored with OK.
+TEST(SettingsDialog, DepthAndTheCapOfARoundAreStored)
+{
+    WindowFixture w;
+    OpenSettings(w, [](SettingsDialog& dialog) {
+        auto& depth = *dialog.findChild<QSpinBox*>(u"Tiefe1"_s);
+        EXPECT_EQ(depth.value(), 1);
+        EXPECT_EQ(depth.maximum(), 3);
+        QTest::keyClick(&depth, Qt::Key_Up);
+        auto& cap = *dialog.findChild<QSpinBox*>(u"AnfragenjeRunde1"_s);
+        EXPECT_EQ(cap.value(), 1000);
+        QTest::keyClick(&cap, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&cap, u"2500"_s);
+        Click(dialog, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(w.form().userSettings().depth, 2);
+    EXPECT_EQ(w.form().userSettings().maxRequestsPerRound, 2500);
+    const QByteArray file = w.fixture.folder.read(u"tarnel.ini"_s);
+    EXPECT_TRUE(file.contains("Depth=2")) << file.toStdString();
+}
+
 TEST(SettingsDialog, BadInputKeepsTheDialogOpenWithAGermanMessageAndCancelStoresNothing)
 {
     WindowFixture w;

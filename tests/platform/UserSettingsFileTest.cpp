@@ -54,6 +54,28 @@ TEST(UserSettingsFile, WhatIsWrittenIsReadBack)
     EXPECT_TRUE(ReadUserSettings(file) == UserSettings {});
 }
 
+// The rounds are written only when chosen, so a file of the default choices stays as
+// it always was; chosen ones come back as they were.
+TEST(UserSettingsFile, TheRoundsAreWrittenOnlyWhenChosen)
+{
+    TestFolder folder;
+    const QString file = folder.file(u"tarnel.ini"_s);
+    WriteUserSettings(file, UserSettings {});
+    const QByteArray defaults = folder.read(u"tarnel.ini"_s);
+    EXPECT_FALSE(defaults.contains("Depth")) << defaults.toStdString();
+    EXPECT_FALSE(defaults.contains("MaxRequestsPerRound")) << defaults.toStdString();
+
+    UserSettings chosen;
+    chosen.depth = 3;
+    chosen.maxRequestsPerRound = 10000;
+    WriteUserSettings(file, chosen);
+    const UserSettings read = ReadUserSettings(file);
+    EXPECT_EQ(read.depth, 3);
+    EXPECT_EQ(read.maxRequestsPerRound, 10000);
+    WriteUserSettings(file, UserSettings {});
+    EXPECT_EQ(folder.read(u"tarnel.ini"_s), defaults);
+}
+
 TEST(UserSettingsFile, AMissingFileGivesTheDefaultsAndIsNotWritten)
 {
     TestFolder folder;
@@ -105,7 +127,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenSettingsFileTest,
         BrokenFile { "WaitNeitherZeroNorOne", "[Einstellungen]\nWaitWhenThrottled=ja\n" },
         BrokenFile { "MarketWithBlank", "[Einstellungen]\nBingMarket=de DE\n" },
         BrokenFile { "LanguageAsList", "[Einstellungen]\nGoogleLanguage=de, en\n" },
-        BrokenFile { "CountryWithAmpersand", "[Einstellungen]\nGoogleCountry=DE&x=1\n" }),
+        BrokenFile { "CountryWithAmpersand", "[Einstellungen]\nGoogleCountry=DE&x=1\n" },
+        BrokenFile { "AddressWithoutQuery", "[Quellen]\nAmazonUrl=https://completion.amazon.de/api\n" },
+        BrokenFile { "AddressOfAnotherScheme", "[Quellen]\nYouTubeUrl=ftp://example.com/?q=%s\n" },
+        BrokenFile { "DepthFour", "[Einstellungen]\nDepth=4\n" },
+        BrokenFile { "NoRequestsPerRound", "[Einstellungen]\nMaxRequestsPerRound=0\n" },
+        BrokenFile { "TooManyRequestsPerRound", "[Einstellungen]\nMaxRequestsPerRound=10001\n" },
+        BrokenFile { "UnknownSourceKey", "[Quellen]\nEbayUrl=https://example.com/?q=%s\n" }),
     [](const testing::TestParamInfo<BrokenFile>& param) { return std::string(param.param.name); });
 
 TEST(UserSettingsFile, AFolderInPlaceOfTheFileCanBeNeitherReadNorWritten)

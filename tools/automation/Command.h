@@ -13,7 +13,7 @@ namespace tarnel::automation {
 
 // The controls whose text a script sets and prints.
 enum class TextControl { Memo1, Memo2, Memo3, Memo4, Projekte, Edit1 };
-enum class Source { Google, Bing, gutefrage };
+enum class Source { Google, Bing, YouTube, Amazon, gutefrage };
 // Every button and menu item a script can click.
 enum class Clickable {
     Button1, Button2, Button3, Button4, Button5, Button6, btnRefresh,
@@ -27,7 +27,9 @@ enum class Printable {
     Table, History, New, Gone
 };
 // The choices of "Einstellungen", in the order `print settings` lists them.
-enum class SettingName { GoogleLanguage, GoogleCountry, BingMarket, ParallelRequests, PauseMs, WaitWhenThrottled };
+enum class SettingName {
+    GoogleLanguage, GoogleCountry, BingMarket, ParallelRequests, PauseMs, WaitWhenThrottled, Depth, MaxRequestsPerRound
+};
 
 struct SetCommand {
     TextControl control;

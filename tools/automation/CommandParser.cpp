@@ -29,9 +29,11 @@ constexpr std::array<std::pair<QStringView, TextControl>, 6> textControls{{
     {u"Edit1", TextControl::Edit1},
 }};
 
-constexpr std::array<std::pair<QStringView, Source>, 3> sources{{
+constexpr std::array<std::pair<QStringView, Source>, 5> sources{{
     {u"Google", Source::Google},
     {u"Bing", Source::Bing},
+    {u"YouTube", Source::YouTube},
+    {u"Amazon", Source::Amazon},
     {u"gutefrage", Source::gutefrage},
 }};
 
@@ -66,13 +68,15 @@ constexpr std::array<std::pair<QStringView, Clickable>, 28> clickables{{
     {u"VerlaufXLSX1", Clickable::VerlaufXLSX1},
 }};
 
-constexpr std::array<std::pair<QStringView, SettingName>, 6> settingNames{{
+constexpr std::array<std::pair<QStringView, SettingName>, 8> settingNames{{
     {u"GoogleLanguage", SettingName::GoogleLanguage},
     {u"GoogleCountry", SettingName::GoogleCountry},
     {u"BingMarket", SettingName::BingMarket},
     {u"ParallelRequests", SettingName::ParallelRequests},
     {u"PauseMs", SettingName::PauseMs},
     {u"WaitWhenThrottled", SettingName::WaitWhenThrottled},
+    {u"Depth", SettingName::Depth},
+    {u"MaxRequestsPerRound", SettingName::MaxRequestsPerRound},
 }};
 
 constexpr std::array<std::pair<QStringView, Printable>, 17> printables { {
@@ -159,7 +163,9 @@ Command parseSetting(QStringView rest)
         return !v.isEmpty() && v.size() <= 9
                && std::all_of(v.begin(), v.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     };
-    if ((*setting == SettingName::ParallelRequests || *setting == SettingName::PauseMs) && !isNumber(*value))
+    const bool numeric = *setting == SettingName::ParallelRequests || *setting == SettingName::PauseMs
+        || *setting == SettingName::Depth || *setting == SettingName::MaxRequestsPerRound;
+    if (numeric && !isNumber(*value))
         return bad(QStringLiteral("setting ") + name.toString() + QStringLiteral(": bad number ") + quoted(*value));
     if (*setting == SettingName::WaitWhenThrottled && *value != u"0" && *value != u"1")
         return bad(QStringLiteral("setting WaitWhenThrottled: expected 0 or 1, not ") + quoted(*value));

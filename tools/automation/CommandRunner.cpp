@@ -72,6 +72,8 @@ CommandRunner::Reply CommandRunner::operator()(const CheckCommand& command)
     switch (command.source) {
     case Source::Google: form_.Check(form_.Google); break;
     case Source::Bing: form_.Check(form_.Bing); break;
+    case Source::YouTube: form_.Check(form_.YouTube); break;
+    case Source::Amazon: form_.Check(form_.Amazon); break;
     case Source::gutefrage: form_.Check(form_.gutefrage); break;
     }
     return {};
@@ -148,6 +150,8 @@ CommandRunner::Reply CommandRunner::operator()(const SettingCommand& command)
     case SettingName::ParallelRequests: settings.parallelRequests = command.value.toInt(); break;
     case SettingName::PauseMs: settings.pauseMs = command.value.toInt(); break;
     case SettingName::WaitWhenThrottled: settings.waitWhenThrottled = command.value == u"1"; break;
+    case SettingName::Depth: settings.depth = command.value.toInt(); break;
+    case SettingName::MaxRequestsPerRound: settings.maxRequestsPerRound = command.value.toInt(); break;
     }
     form_.Run([this, &settings] { form_.StoreUserSettings(settings); });
     return {};

@@ -15,6 +15,8 @@ QString Usage()
 {
     return QStringLiteral(
         "usage: tarnel-automation [--app-dir DIR] [--google-host HOST[:PORT]] [--bing-host HOST[:PORT]]\n"
+        "                         [--youtube-host HOST[:PORT]] [--amazon-host HOST[:PORT]]\n"
+        "                         [--amazon-scheme https|http]\n"
         "                         [--feed-host HOST[:PORT]] [--feed-scheme https|http] [--ca-file FILE]\n"
         "                         [--timeout-ms N]\n"
         "Reads commands from standard input, one a line; see docs/automation.md.\n");
@@ -59,6 +61,8 @@ OptionsResult ParseOptions(const QStringList& arguments)
                           + value);
         case tools::ConnectionFault::BadFeedScheme:
             return refuse(QStringLiteral("--feed-scheme must be https or http, not: ") + value);
+        case tools::ConnectionFault::BadAmazonScheme:
+            return refuse(QStringLiteral("--amazon-scheme must be https or http, not: ") + value);
         case tools::ConnectionFault::UnreadableCaFile:
             return refuse(QStringLiteral("--ca-file: cannot read ") + value);
         case tools::ConnectionFault::BadTimeout:

@@ -80,6 +80,8 @@ QString PrintListView(const ListViewModel& lv)
 QString PrintState(const TForm1& form)
 {
     const QString source = form.Bing.checked() ? QStringLiteral("Bing")
+                           : form.YouTube.checked() ? QStringLiteral("YouTube")
+                           : form.Amazon.checked() ? QStringLiteral("Amazon")
                            : form.gutefrage.checked() ? QStringLiteral("gutefrage")
                                                       : QStringLiteral("Google");
     const auto pageCaption = [](const PageControlModel& pages) -> QString {
@@ -143,6 +145,13 @@ QString PrintSettings(const UserSettings& settings)
     QString out;
     for (const auto& [name, value] : values)
         out += line(u"setting", name.toString() + u' ' + EscapeValue(value));
+    // The rounds show once they differ from the defaults, so that a script of the
+    // default choices reads what it always read.
+    const UserSettings defaults;
+    if (settings.depth != defaults.depth || settings.maxRequestsPerRound != defaults.maxRequestsPerRound) {
+        out += line(u"setting", QStringLiteral("Depth ") + number(settings.depth));
+        out += line(u"setting", QStringLiteral("MaxRequestsPerRound ") + number(settings.maxRequestsPerRound));
+    }
     return out;
 }
 

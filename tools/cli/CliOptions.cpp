@@ -40,6 +40,8 @@ QString connectionProblem(tools::ConnectionFault fault, const QString& name, con
         return QStringLiteral("Ungültiger Wert für %1 (HOST[:PORT] oder [IPV6][:PORT]): %2").arg(name, value);
     case tools::ConnectionFault::BadFeedScheme:
         return QStringLiteral("--feed-scheme ist https oder http, nicht: %1").arg(value);
+    case tools::ConnectionFault::BadAmazonScheme:
+        return QStringLiteral("--amazon-scheme ist https oder http, nicht: %1").arg(value);
     case tools::ConnectionFault::UnreadableCaFile:
         return QStringLiteral("--ca-file: %1 kann nicht gelesen werden.").arg(value);
     case tools::ConnectionFault::BadTimeout:
@@ -52,7 +54,7 @@ QString connectionProblem(tools::ConnectionFault fault, const QString& name, con
 bool onlyForSuggest(QStringView name)
 {
     for (const QStringView option : { u"--source", u"--expand", u"--hl", u"--gl", u"--mkt", u"--parallel", u"--pause",
-             u"--since", u"--new-only" }) {
+             u"--depth", u"--max-requests", u"--since", u"--new-only" }) {
         if (name == option)
             return true;
     }
@@ -100,9 +102,24 @@ std::optional<Value> named(const QString& text, std::initializer_list<Value> val
 
 } // namespace
 
+SuggestionService ServiceOf(Source source)
+{
+    switch (source) {
+    case Source::Bing:
+        return SuggestionService::Bing;
+    case Source::YouTube:
+        return SuggestionService::YouTube;
+    case Source::Amazon:
+        return SuggestionService::Amazon;
+    case Source::Google:
+        break;
+    }
+    return SuggestionService::Google;
+}
+
 QString SourceName(Source source)
 {
-    return source == Source::Bing ? QStringLiteral("bing") : QStringLiteral("google");
+    return ServiceId(ServiceOf(source));
 }
 
 QString ExpansionName(Expansion expansion)
@@ -127,9 +144,10 @@ QString ExpansionName(Expansion expansion)
 QString Usage()
 {
     return QStringLiteral(
-        "Aufruf: tarnel-cli suggest [--source google|bing]\n"
+        "Aufruf: tarnel-cli suggest [--source google|bing|youtube|amazon]\n"
         "                           [--expand fragen|staedte|alphabet|praepositionen|vergleiche]\n"
         "                           [--hl SPRACHE --gl LAND | --mkt MARKT] [--parallel N] [--pause MS]\n"
+        "                           [--depth N] [--max-requests N]\n"
         "                           [--format text|csv|json|xlsx] [--csv-raw] [-o DATEI] [--since DATEI]\n"
         "                           [--project NAME [--new-only]] [KEYWORDS|-]\n"
         "        tarnel-cli questions [--format text|csv|json|xlsx] [--csv-raw] [-o DATEI] [KEYWORDS|-]\n"
@@ -142,11 +160,16 @@ QString Usage()
         "history listet die Läufe, die suggest für das Projekt im Verlauf (tarnel.sqlite im\n"
         "Programmordner) eingetragen hat, den ältesten zuerst.\n"
         "\n"
-        "  --source google|bing   der Dienst der Vorschläge (Standard: google)\n"
+        "  --source QUELLE        der Dienst der Vorschläge: google (Standard), bing, youtube\n"
+        "                         oder amazon\n"
         "  --expand LISTE         jedes Keyword zuerst mit den Wörtern der Liste erweitern\n"
-        "  --hl, --gl, --mkt      Sprache, Land (Google) oder Markt (Bing); ersetzen tarnel.ini\n"
+        "  --hl, --gl, --mkt      Sprache, Land (Google, YouTube) oder Markt (Bing); ersetzen\n"
+        "                         tarnel.ini\n"
         "  --parallel N           gleichzeitige Anfragen, 1 bis 8\n"
         "  --pause MS             Pause zwischen zwei Anfragen, 0 bis 60000 ms\n"
+        "  --depth N              1 bis 3: auch die Vorschläge der Vorschläge abfragen, eine\n"
+        "                         Runde je Stufe (Standard: 1 oder tarnel.ini)\n"
+        "  --max-requests N       höchstens N Anfragen in jeder weiteren Runde, 1 bis 10000\n"
         "  --format FORMAT        text (Standard), csv, json oder xlsx (nur mit -o)\n"
         "  --csv-raw              csv-Zellen unverändert, auch solche, die mit =, +, -, @ beginnen\n"
         "                         (sonst steht wie beim CSV-Export ein ' davor); für Skripte\n"
@@ -159,7 +182,8 @@ QString Usage()
         "                         derselben Quelle hatte\n"
         "  -q, --quiet            keine Fortschrittsanzeige\n"
         "  --app-dir ORDNER       der Programmordner mit tarnel.ini, den Wortlisten und dem Verlauf\n"
-        "  --google-host, --bing-host, --feed-host HOST[:PORT], --feed-scheme https|http,\n"
+        "  --google-host, --bing-host, --youtube-host, --amazon-host, --feed-host HOST[:PORT],\n"
+        "  --amazon-scheme https|http, --feed-scheme https|http,\n"
         "  --ca-file DATEI, --timeout-ms N   wohin die Anfragen gehen (wie tarnel-automation)\n"
         "\n"
         "Rückgabewert: 0 alles geladen, 1 Anfragen fehlgeschlagen oder der Lauf nicht im\n"
@@ -239,9 +263,10 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             if (fault != tools::ConnectionFault::None)
                 return refuse(connectionProblem(fault, name, value));
         } else if (name == u"--source") {
-            const std::optional<Source> source = named(value, { Source::Google, Source::Bing }, SourceName);
+            const std::optional<Source> source
+                = named(value, { Source::Google, Source::Bing, Source::YouTube, Source::Amazon }, SourceName);
             if (!source)
-                return refuse(QStringLiteral("--source ist google oder bing, nicht: %1").arg(value));
+                return refuse(QStringLiteral("--source ist google, bing, youtube oder amazon, nicht: %1").arg(value));
             options.source = *source;
         } else if (name == u"--expand") {
             const std::optional<Expansion> expansion = named(value,
@@ -274,6 +299,16 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             if (const QString problem = UserSettingsProblem(alone); !problem.isEmpty())
                 return refuse(problem);
             (parallel ? options.parallelRequests : options.pauseMs) = *number;
+        } else if (name == u"--depth" || name == u"--max-requests") {
+            const bool depth = name == u"--depth";
+            const std::optional<int> number = PlainNumber(value);
+            if (!number)
+                return refuse(QStringLiteral("%1 braucht eine ganze Zahl ab 0, nicht: %2").arg(name, value));
+            UserSettings alone;
+            (depth ? alone.depth : alone.maxRequestsPerRound) = *number;
+            if (const QString problem = UserSettingsProblem(alone); !problem.isEmpty())
+                return refuse(problem);
+            (depth ? options.depth : options.maxRequests) = *number;
         } else if (name == u"--format") {
             const std::optional<Format> format = oneOf<Format>(value,
                 { { u"text", Format::Text }, { u"csv", Format::Csv }, { u"json", Format::Json },
@@ -309,7 +344,9 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
     if (options.newOnly && options.project.isEmpty())
         return refuse(QStringLiteral("--new-only braucht --project NAME: nur der Verlauf eines Projekts weiß, was neu "
                                      "ist."));
-    if (languageGiven && options.source != Source::Google)
+    if (languageGiven && options.source != Source::Google && options.source != Source::YouTube)
+        // YouTube is Google's service and takes its language and country; the message
+        // stays as scripts know it.
         return refuse(QStringLiteral("--hl und --gl gelten nur mit --source google."));
     if (marketGiven && options.source != Source::Bing)
         return refuse(QStringLiteral("--mkt gilt nur mit --source bing."));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionOptions.h"
+#include "suggest/SuggestionSource.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,7 @@ enum class Command {
     Questions, // the question harvest
     History, // the runs of a project that the history keeps
 };
-enum class Source { Google, Bing };
+enum class Source { Google, Bing, YouTube, Amazon };
 // The word lists of --expand, named as on the command line.
 enum class Expansion { None, Fragen, Staedte, Alphabet, Praepositionen, Vergleiche };
 enum class Format { Text, Csv, Json, Xlsx };
@@ -33,6 +34,8 @@ struct CliOptions {
     std::optional<QString> bingMarket; // --mkt
     std::optional<int> parallelRequests; // --parallel
     std::optional<int> pauseMs; // --pause
+    std::optional<int> depth; // --depth: rounds of suggestions of suggestions, 1 to 3
+    std::optional<int> maxRequests; // --max-requests: the most requests of a later round
     Format format = Format::Text;
     QString outputFile; // -o; empty: standard output
     QString sinceFile; // --since; empty: everything is written
@@ -58,8 +61,10 @@ using ParsedCommandLine = std::variant<CliOptions, ShowUsage, ShowVersion, Usage
 ParsedCommandLine ParseCommandLine(const QStringList& arguments);
 
 // The name of the source as --source takes it, which is also the "source" field of the
-// results and the source of a run in the history: "google" or "bing".
+// results and the source of a run in the history: "google", "bing", "youtube" or "amazon".
 QString SourceName(Source source);
+// The service that --source names.
+SuggestionService ServiceOf(Source source);
 // The name of the expansion as --expand takes it ("alphabet", ...); empty for None.
 QString ExpansionName(Expansion expansion);
 

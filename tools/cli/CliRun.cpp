@@ -56,6 +56,10 @@ UserSettings userSettings(const CliOptions& options, const QString& appDir, std:
         user.googleCountry = *options.googleCountry;
     if (options.bingMarket)
         user.bingMarket = *options.bingMarket;
+    if (options.depth)
+        user.depth = *options.depth;
+    if (options.maxRequests)
+        user.maxRequestsPerRound = *options.maxRequests;
     if (options.parallelRequests)
         user.parallelRequests = *options.parallelRequests;
     if (options.pauseMs)

@@ -23,10 +23,11 @@ HistoryRun HarvestRun(const CliOptions& options, const UserSettings& user, const
     HistoryRun run;
     run.project = options.project;
     run.source = SourceName(options.source);
-    if (options.source == Source::Google) {
+    // What the requests carried, as the window records it.
+    if (options.source == Source::Google || options.source == Source::YouTube) {
         run.hl = user.googleLanguage;
         run.gl = user.googleCountry;
-    } else {
+    } else if (options.source == Source::Bing) {
         run.mkt = user.bingMarket;
     }
     run.expansion = ExpansionName(options.expansion);

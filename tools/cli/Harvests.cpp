@@ -9,6 +9,7 @@
 #include "net/HttpClient.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
+#include "suggest/HarvestRounds.h"
 #include "suggest/SuggestionHarvest.h"
 
 #include <QStringDecoder>
@@ -86,23 +87,39 @@ HarvestOutcome HarvestSuggestionList(
     TextBoxModel suggestions;
     std::vector<qsizetype> origins;
     std::vector<SuggestionHits> hits;
+    QStringList originKeywords;
 
     HttpClient client(SuggestClientOptions(settings));
     client.setKeepAlive([&progress] { return progress.keepAlive(); });
-    const SuggestionSource service = source == Source::Bing ? BingSource(settings.bingSuggestHost, user)
-                                                            : GoogleSource(settings.googleSuggestHost, user);
+    const SuggestionSource service = SourceOf(ServiceOf(source), settings, user);
     FailureTally requests;
-    HarvestSuggestions(service, client, { keywordList, work, suggestions, &origins, &hits }, progress, requests,
-        HarvestPacing::From(user));
+    const HarvestPacing pacing = HarvestPacing::From(user);
+    // No one to ask on the command line: --max-requests is the guard of a deeper round.
+    HarvestRounds(
+        { keywordList, work, suggestions, &origins, &hits }, { user.depth, user.maxRequestsPerRound }, progress,
+        [](int, qsizetype) { return true; },
+        [&](const SuggestionLists& round, WorkProgress& roundProgress) {
+            return HarvestSuggestions(service, client, round, roundProgress, requests, pacing);
+        },
+        originKeywords, requests);
 
     HarvestOutcome outcome { SuggestionResults(LinesOf(keywordList)), RequestFailureMessage(requests),
         requests.requests(), requests.failures(),
         !requests.unreachableHost().isEmpty() && requests.requests() < keywordList.Count() };
     const TextBoxList found(suggestions);
     const QString sourceName = SourceName(source);
+    // The keywords of later rounds follow the keyword list, each once.
+    QStringList& asked = outcome.results.keywords;
     for (qsizetype i = 0; i < found.Count(); ++i) {
         const SuggestionHits& line = hits[static_cast<size_t>(i)];
-        outcome.results.rows.push_back({ origins[static_cast<size_t>(i)],
+        qsizetype keyword = origins[static_cast<size_t>(i)];
+        if (keyword < 0)
+            keyword = asked.indexOf(originKeywords[i], keywordList.Count());
+        if (keyword < 0) {
+            asked.append(originKeywords[i]);
+            keyword = asked.size() - 1;
+        }
+        outcome.results.rows.push_back({ keyword,
             { found.Line(i), QString::number(line.answers), QString::number(line.bestPosition), sourceName } });
     }
     return outcome;

@@ -64,8 +64,8 @@ std::optional<HostAddress> parseHost(const QString& value, bool ipv6Allowed)
 
 bool IsConnectionOption(QStringView name)
 {
-    for (const QStringView known : {u"--app-dir", u"--google-host", u"--bing-host", u"--feed-host", u"--feed-scheme",
-                                    u"--ca-file", u"--timeout-ms"}) {
+    for (const QStringView known : { u"--app-dir", u"--google-host", u"--bing-host", u"--youtube-host",
+             u"--amazon-host", u"--amazon-scheme", u"--feed-host", u"--feed-scheme", u"--ca-file", u"--timeout-ms" }) {
         if (name == known)
             return true;
     }
@@ -87,6 +87,15 @@ ConnectionFault TakeConnectionOption(QStringView name, const QString& value, Con
                               : name == u"--bing-host" ? options.settings.bingSuggestHost
                                                        : options.settings.questionFeedHost;
         target = *host;
+    } else if (name == u"--youtube-host" || name == u"--amazon-host") {
+        const std::optional<HostAddress> host = parseHost(value, false);
+        if (!host)
+            return ConnectionFault::BadSuggestHost;
+        (name == u"--youtube-host" ? options.settings.youTubeSuggestHost : options.settings.amazonSuggestHost) = *host;
+    } else if (name == u"--amazon-scheme") {
+        if (value != u"https" && value != u"http")
+            return ConnectionFault::BadAmazonScheme;
+        options.settings.amazonSecure = value == u"https";
     } else if (name == u"--feed-scheme") {
         if (value != u"https" && value != u"http")
             return ConnectionFault::BadFeedScheme;

@@ -21,9 +21,12 @@ struct ConnectionOptions {
 enum class ConnectionFault {
     None,
     EmptyAppDir, // --app-dir ""
-    BadSuggestHost, // --google-host, --bing-host: not HOST[:PORT] with a name or IPv4 address
+    // --google-host, --bing-host, --youtube-host, --amazon-host: not HOST[:PORT] with a
+    // name or IPv4 address
+    BadSuggestHost,
     BadFeedHost, // --feed-host: not HOST[:PORT] or [IPV6][:PORT]
     BadFeedScheme, // --feed-scheme: neither https nor http
+    BadAmazonScheme, // --amazon-scheme: neither https nor http
     UnreadableCaFile, // --ca-file: no readable file
     BadTimeout, // --timeout-ms: no positive whole number
 };

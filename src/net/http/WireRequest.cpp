@@ -19,7 +19,7 @@ WireRequest MakeWireRequest(const HostAddress& address, const QString& requestTa
 {
     if (!IsPlainHostName(address.host))
         throw AppError(QStringLiteral("Der Hostname „%1“ ist ungültig.").arg(address.host));
-    const int port = address.portOr(80);
+    const int port = address.portOr(address.secure ? 443 : 80);
     if (port > 65535)
         throw AppError(QStringLiteral("Der Port %1 ist ungültig.").arg(port));
 
@@ -37,6 +37,7 @@ WireRequest MakeWireRequest(const HostAddress& address, const QString& requestTa
     WireRequest request;
     request.host = address.host.toLatin1();
     request.port = port;
+    request.secure = address.secure;
     request.target = target.toLatin1();
     qsizetype pathEnd = 0;
     while (pathEnd < request.target.size() && request.target[pathEnd] != '?' && request.target[pathEnd] != '#')

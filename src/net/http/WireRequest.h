@@ -12,6 +12,7 @@ namespace tarnel::http {
 struct WireRequest {
     QByteArray host; // for the Host header and cookie domains: without the port
     int port = 80;
+    bool secure = false; // over HTTPS; its standard port is 443
     QByteArray target; // byte for byte as in the request line
     QByteArray path; // the target before its query, for cookie paths
 };
