@@ -34,10 +34,10 @@ using tarnel::http::WireRequest;
 // Raw header values.
 
 const WireRequest rawRequests[] = {
-    { "www.example.com", 80, "/a/b/c?q=1", "/a/b/c" },
-    { "example.com", 80, "/", "/" },
-    { "www.example.com", 8080, "/a/", "/a/" },
-    { "127.0.0.1", 80, "/x", "/x" },
+    { "www.example.com", 80, false, "/a/b/c?q=1", "/a/b/c" },
+    { "example.com", 80, false, "/", "/" },
+    { "www.example.com", 8080, false, "/a/", "/a/" },
+    { "127.0.0.1", 80, false, "/x", "/x" },
 };
 
 void requireNoControl(const QByteArray& header)
@@ -490,8 +490,8 @@ Request pickRequest(FuzzedDataProvider& in, const std::optional<Request>& before
     const QByteArray path = in.PickValueInArray(paths);
     const QByteArray target = path + (in.ConsumeBool() ? "?q=1/2" : "");
     if (before && in.ConsumeBool())
-        return Request { WireRequest { before->wire.host, in.PickValueInArray(ports), target, path } };
-    return Request { WireRequest { in.PickValueInArray(hosts), in.PickValueInArray(ports), target, path } };
+        return Request { WireRequest { before->wire.host, in.PickValueInArray(ports), false, target, path } };
+    return Request { WireRequest { in.PickValueInArray(hosts), in.PickValueInArray(ports), false, target, path } };
 }
 
 QString shownStore(const CookieStore& store)
