@@ -1,5 +1,6 @@
 #include "app/ErrorBoxText.h"
 #include "app/FolderLayout.h"
+#include "app/RecordedRun.h"
 #include "app/Unit1.h"
 #include "lists/TextBoxList.h"
 #include "platform/AppError.h"
@@ -40,23 +41,12 @@ HarvestFacts Facts(const TextBoxList& found, const QStringList& originKeywords, 
 
 // What the history keeps of a harvest's settings and counts (its suggestions come from
 // the kept facts).
-HistoryRun RunOf(const TForm1& form, const QString& sourceId, const QDateTime& started, const FailureTally& requests,
+HistoryRun RunOf(const TForm1& form, SuggestionService service, const QDateTime& started, const FailureTally& requests,
     qsizetype keywords, const CancelWatch& progress)
 {
-    const UserSettings& user = form.userSettings();
-    HistoryRun run;
+    HistoryRun run = RunOfService(service, form.userSettings());
     run.project = form.Projekte.editText();
-    run.source = sourceId;
-    // What the requests carried: Google's language and country (YouTube's too), Bing's
-    // market; Amazon's marketplace is part of its address.
-    if (sourceId == u"bing") {
-        run.mkt = user.bingMarket;
-    } else if (sourceId != u"amazon") {
-        run.hl = user.googleLanguage;
-        run.gl = user.googleCountry;
-    }
     run.expansion = form.expansionOfHarvest();
-    run.parallel = user.parallelRequests;
     run.started = started;
     run.ended = form.now();
     run.keywords = static_cast<int>(keywords);
@@ -67,10 +57,10 @@ HistoryRun RunOf(const TForm1& form, const QString& sourceId, const QDateTime& s
     return run;
 }
 
-// One source harvest with its caption, its name in the history and its file in the
+// One source harvest with its caption, its service (for the history) and its file in the
 // projects folder. Returns what the user is told about failed requests, a cancel or a
 // history that could not be written, empty when there is nothing to tell.
-QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString& sourceName, const QString& sourceId,
+QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString& sourceName, SuggestionService service,
     const QString& filePrefix)
 {
     TextBoxList keywords = Lines(form.Memo1);
@@ -103,7 +93,7 @@ QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString&
     if (!noKeywords) {
         const qsizetype last = std::clamp<qsizetype>(requests.requests() - 1, 0, keywords.Count() - 1);
         const QString unrecorded
-            = form.RecordHarvest(RunOf(form, sourceId, started, requests, keywords.Count(), progress),
+            = form.RecordHarvest(RunOf(form, service, started, requests, keywords.Count(), progress),
                 static_cast<int>(last), keywords.Line(last));
         if (!unrecorded.isEmpty())
             message = message.isEmpty() ? unrecorded : message + u' ' + unrecorded;
@@ -153,7 +143,7 @@ void TForm1::Button1Click()
     for (const Choice& choice : choices) {
         if (choice.button.checked())
             failures = HarvestInto(*this, SourceOf(choice.service, settings_, userSettings_), choice.button.caption(),
-                ServiceId(choice.service), choice.filePrefix);
+                choice.service, choice.filePrefix);
     }
     PageControl1.setActivePage(TabSheet2);
     PageControl2.setActivePage(Suchvorschläge);

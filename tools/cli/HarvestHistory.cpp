@@ -1,6 +1,6 @@
 #include "HarvestHistory.h"
 
-#include "suggest/HarvestPacing.h"
+#include "app/RecordedRun.h"
 
 #include <optional>
 
@@ -20,18 +20,9 @@ QString allWritten()
 HistoryRun HarvestRun(const CliOptions& options, const UserSettings& user, const HarvestOutcome& outcome,
     const QDateTime& started, const QDateTime& ended, bool cancelled)
 {
-    HistoryRun run;
+    HistoryRun run = RunOfService(ServiceOf(options.source), user);
     run.project = options.project;
-    run.source = SourceName(options.source);
-    // What the requests carried, as the window records it.
-    if (options.source == Source::Google || options.source == Source::YouTube) {
-        run.hl = user.googleLanguage;
-        run.gl = user.googleCountry;
-    } else if (options.source == Source::Bing) {
-        run.mkt = user.bingMarket;
-    }
     run.expansion = ExpansionName(options.expansion);
-    run.parallel = HarvestPacing::From(user).connections;
     run.started = started;
     run.ended = ended;
     run.keywords = static_cast<int>(outcome.results.keywords.size());
