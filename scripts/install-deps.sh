@@ -21,8 +21,9 @@ if [ "${1:-}" = "--tests" ]; then
   # Headless Chromium shows an exported HTML table the way a browser does; clang and
   # its runtime libraries build the libFuzzer targets; openpyxl reads exported
   # workbooks back; lintian judges the Debian package as Debian does, man (man-db) shows
-  # its manual pages.
-  packages+=(chromium clang libclang-rt-14-dev python3-openpyxl lintian man-db)
+  # its manual pages; tinyproxy (HTTP) and microsocks (SOCKS5) are the real proxies
+  # the proxy tests and the proxy benchmark start on loopback addresses.
+  packages+=(chromium clang libclang-rt-14-dev python3-openpyxl lintian man-db tinyproxy microsocks)
 fi
 
 missing=()

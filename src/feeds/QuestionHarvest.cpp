@@ -83,6 +83,8 @@ QStringList HarvestQuestionFeeds(const TextList& keywords, Trss_reader& reader, 
         if (!feeds.unreachableHost().isEmpty())
             break;
     }
+    for (const QString& proxy : reader.proxiesLeftOut())
+        feeds.leftOut(proxy);
     return skipped;
 }
 

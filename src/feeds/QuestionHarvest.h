@@ -36,8 +36,9 @@ inline constexpr int QuestionLinkColumn = 3;
 // goes on; one that cannot be read ends it with its AppError. When rowKeywords is
 // given it holds, for every grid row below the header, the index of its keyword line,
 // also after such an error. When the first feeds all find no way to the site
-// (FailureTally::unreachableHost), the harvest stops there as after a cancel.
-// Returns the keyword lines the filter skipped, in list order.
+// (FailureTally::unreachableHost), the harvest stops there as after a cancel. The
+// proxies the reader left out are noted in feeds. Returns the keyword lines the filter
+// skipped, in list order.
 QStringList HarvestQuestionFeeds(const TextList& keywords, Trss_reader& reader, const Settings& settings,
     StringGridModel& grid, WorkProgress& progress, FailureTally& feeds, std::vector<qsizetype>* rowKeywords = nullptr);
 

@@ -59,6 +59,11 @@ public:
     // Called about every 50 ms while a download waits; false ends it as a failed one.
     void setKeepAlive(std::function<bool()> keepAlive);
 
+    // The proxies of the next downloads, from now to the next call (a run).
+    void setProxies(ProxyChoice choice) { downloader_.setProxies(std::move(choice)); }
+    // "Proxy 10.0.0.5:3128 nicht erreichbar." for each proxy left out since setProxies.
+    const QStringList& proxiesLeftOut() const { return downloader_.proxiesLeftOut(); }
+
 private:
     MainWindowTargets main_;
     const Settings& settings_;

@@ -6,9 +6,12 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -98,6 +101,39 @@ SettingsDialog::SettingsDialog(const UserSettings& settings, QWidget* parent)
     form->addRow(QStringLiteral("&Tiefe:"), Tiefe1);
     form->addRow(QStringLiteral("Höchstens Anfragen je &Runde:"), AnfragenjeRunde1);
 
+    auto* proxy = new QGroupBox(QStringLiteral("Proxy"), this);
+    KeinProxy1 = new QRadioButton(QStringLiteral("&Kein Proxy"), proxy);
+    KeinProxy1->setObjectName(QStringLiteral("KeinProxy1"));
+    System1 = new QRadioButton(QStringLiteral("S&ystem"), proxy);
+    System1->setObjectName(QStringLiteral("System1"));
+    System1->setToolTip(QStringLiteral("Die Proxys aus http_proxy, https_proxy und no_proxy"));
+    Liste1 = new QRadioButton(QStringLiteral("L&iste"), proxy);
+    Liste1->setObjectName(QStringLiteral("Liste1"));
+    ProxyListe1 = new QPlainTextEdit(proxy);
+    ProxyListe1->setObjectName(QStringLiteral("ProxyListe1"));
+    ProxyListe1->setTabChangesFocus(true);
+    ProxyListe1->setPlaceholderText(QStringLiteral("http://HOST:PORT\nsocks5://HOST:PORT\nsocks5h://HOST:PORT"));
+    ProxyListe1->setToolTip(QStringLiteral("Ein Proxy je Zeile; die Anfragen gehen abwechselnd über jeden. "
+                                           "Name und Kennwort werden nicht gespeichert."));
+    ProxyListe1->setPlainText(settings.proxyList.join(u'\n'));
+    // A few lines show; more scroll.
+    ProxyListe1->setFixedHeight(ProxyListe1->fontMetrics().lineSpacing() * 4 + 12);
+    const std::pair<ProxyMode, QRadioButton*> modes[]
+        = { { ProxyMode::None, KeinProxy1 }, { ProxyMode::System, System1 }, { ProxyMode::List, Liste1 } };
+    for (const auto& [mode, button] : modes)
+        button->setChecked(settings.proxyMode == mode);
+    // The list is typed into where it is used.
+    ProxyListe1->setEnabled(Liste1->isChecked());
+    connect(Liste1, &QRadioButton::toggled, ProxyListe1, &QWidget::setEnabled);
+    auto* proxyLayout = new QVBoxLayout(proxy);
+    auto* proxyModes = new QHBoxLayout;
+    proxyModes->addWidget(KeinProxy1);
+    proxyModes->addWidget(System1);
+    proxyModes->addWidget(Liste1);
+    proxyModes->addStretch();
+    proxyLayout->addLayout(proxyModes);
+    proxyLayout->addWidget(ProxyListe1);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
     connect(buttons, &QDialogButtonBox::accepted, this, &SettingsDialog::accept);
@@ -105,6 +141,7 @@ SettingsDialog::SettingsDialog(const UserSettings& settings, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(proxy);
     layout->addWidget(buttons);
 }
 
@@ -119,6 +156,10 @@ UserSettings SettingsDialog::values() const
     settings.waitWhenThrottled = BeiDrosselungwarten1->isChecked();
     settings.depth = Tiefe1->value();
     settings.maxRequestsPerRound = AnfragenjeRunde1->value();
+    settings.proxyMode = Liste1->isChecked() ? ProxyMode::List
+        : System1->isChecked()               ? ProxyMode::System
+                                             : ProxyMode::None;
+    settings.proxyList = ProxyListLines(ProxyListe1->toPlainText());
     return settings;
 }
 

@@ -6,6 +6,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QPlainTextEdit;
+class QRadioButton;
 class QSpinBox;
 
 namespace tarnel {
@@ -33,6 +35,10 @@ private:
     QCheckBox* BeiDrosselungwarten1; // wait and ask again when the service throttles
     QSpinBox* Tiefe1; // how many rounds a harvest asks: 1 the keywords, 2 and 3 also the suggestions
     QSpinBox* AnfragenjeRunde1; // the most requests of a round after the first
+    QRadioButton* KeinProxy1; // "Kein Proxy": straight to the services, whatever the environment says
+    QRadioButton* System1; // "System": the proxies of http_proxy, https_proxy and no_proxy
+    QRadioButton* Liste1; // "Liste": the proxies of ProxyListe1, taken in turn
+    QPlainTextEdit* ProxyListe1; // the proxy list, one http://, socks5:// or socks5h:// address a line
     // The choices the dialog does not show (the addresses of [Quellen]), kept as they came.
     UserSettings unshown_;
 };

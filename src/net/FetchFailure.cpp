@@ -31,19 +31,34 @@ QString FailureReasonText(const FetchFailure& failure)
         return QStringLiteral("Zieldatei nicht schreibbar");
     case Kind::Cancelled:
         return QStringLiteral("Abgebrochen");
+    case Kind::ProxyUnreachable:
+        return QStringLiteral("Proxy %1 nicht erreichbar").arg(host);
+    case Kind::ProxyAuth:
+        return QStringLiteral("Proxy %1 verlangt eine Anmeldung").arg(host);
+    case Kind::ProxyRefused:
+        return QStringLiteral("Proxy %1 lehnt die Verbindung ab (HTTP %2)").arg(host, QString::number(failure.status));
     case Kind::Other:
         break;
     }
     return QStringLiteral("Fehler bei der Anfrage an %1").arg(host);
 }
 
+bool IsProxyFailure(FetchFailure::Kind kind)
+{
+    using Kind = FetchFailure::Kind;
+    return kind == Kind::ProxyUnreachable || kind == Kind::ProxyAuth || kind == Kind::ProxyRefused;
+}
+
 void FailureTally::failed(const FetchFailure& failure)
 {
-    const bool noConnection
-        = failure.kind == FetchFailure::Kind::NoConnection || failure.kind == FetchFailure::Kind::NameNotFound;
+    // A proxy that cannot be reached blocks every request as a missing network does.
+    const bool noConnection = failure.kind == FetchFailure::Kind::NoConnection
+        || failure.kind == FetchFailure::Kind::NameNotFound || failure.kind == FetchFailure::Kind::ProxyUnreachable;
     if (noConnection && unreachable_ == requests_) {
-        if (unreachable_ == 0)
+        if (unreachable_ == 0) {
             unreachableHost_ = failure.host;
+            unreachableProxy_ = failure.kind == FetchFailure::Kind::ProxyUnreachable;
+        }
         ++unreachable_;
     }
     ++requests_;
@@ -70,12 +85,29 @@ QString FailureTally::mostFrequentReason() const
     return most == reasons_.end() ? QString() : most->first;
 }
 
+void FailureTally::leftOut(const QString& sentence)
+{
+    if (!leftOut_.contains(sentence))
+        leftOut_.append(sentence);
+}
+
 QString TallyMessage(const FailureTally& tally, const FailureWording& wording)
 {
+    QString message;
     // Appended, not substituted: a host name may hold "%".
-    if (const QString host = tally.unreachableHost(); !host.isEmpty())
-        return QStringLiteral("Keine Verbindung zu ") + host + QStringLiteral(". Bitte die Internetverbindung prüfen.");
-    return FailureSummary(tally.failures(), tally.requests(), tally.mostFrequentReason(), wording);
+    if (const QString host = tally.unreachableHost(); host.isEmpty())
+        message = FailureSummary(tally.failures(), tally.requests(), tally.mostFrequentReason(), wording);
+    else if (tally.unreachableIsProxy())
+        message = QStringLiteral("Proxy ") + host
+            + QStringLiteral(" nicht erreichbar. Bitte die Proxy-Einstellungen prüfen.");
+    else
+        message
+            = QStringLiteral("Keine Verbindung zu ") + host + QStringLiteral(". Bitte die Internetverbindung prüfen.");
+    for (const QString& sentence : tally.proxiesLeftOut()) {
+        if (!message.contains(sentence.chopped(1)))
+            message += (message.isEmpty() ? QString() : QStringLiteral(" ")) + sentence;
+    }
+    return message;
 }
 
 QString FailureSummary(int failed, int total, const QString& reason, const FailureWording& wording)

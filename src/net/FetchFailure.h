@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
@@ -24,19 +25,25 @@ struct FetchFailure {
         BadAddress, // a URL that cannot be requested
         LocalFile, // the answer could not be stored in its file
         Cancelled, // the user stopped the request
+        ProxyUnreachable, // the proxy (host is "HOST:PORT") could not be reached
+        ProxyAuth, // the proxy (host is its name) asks for a name and password
+        ProxyRefused, // the proxy (host is "HOST:PORT") refused to connect, with status
         Other, // anything else, such as libcurl missing or out of memory
     };
 
     Kind kind = Kind::Other;
     // The host the request went to, without its port.
     QString host;
-    // The answer's status, for HttpStatus.
+    // The answer's status, for HttpStatus and ProxyRefused.
     int status = 0;
 };
 
 // The reason in German, for the user: "Zeitüberschreitung bei suggestqueries.google.com",
-// "HTTP 503", "Keine Verbindung zu www.gutefrage.net".
+// "HTTP 503", "Keine Verbindung zu www.gutefrage.net", "Proxy 10.0.0.5:3128 nicht erreichbar".
 QString FailureReasonText(const FetchFailure& failure);
+
+// The failure lies with the proxy, not with the service: another proxy may do.
+bool IsProxyFailure(FetchFailure::Kind kind);
 
 // How a summary of failures names its requests, with the count words right for one
 // and for many: "Die Anfrage ist fehlgeschlagen", "1 von %1 Anfragen ist
@@ -80,10 +87,16 @@ public:
     // is down, and asking the remaining keywords would only fail the same way. Empty
     // otherwise.
     QString unreachableHost() const;
+    // That host is a proxy ("HOST:PORT").
+    bool unreachableIsProxy() const { return unreachableProxy_; }
     static constexpr int UnreachableAfter = 3;
     // The reason met most often; of equally frequent ones, the one met first. Empty
     // while nothing failed.
     QString mostFrequentReason() const;
+    // A proxy of the user's list left out for the rest of the run ("Proxy 10.0.0.5:3128
+    // nicht erreichbar."), told after the count also when no request failed for it.
+    void leftOut(const QString& sentence);
+    const QStringList& proxiesLeftOut() const { return leftOut_; }
 
 private:
     int requests_ = 0;
@@ -92,13 +105,17 @@ private:
     // other outcome, and the host of the first of them.
     int unreachable_ = 0;
     QString unreachableHost_;
+    bool unreachableProxy_ = false;
     // Each reason text with how often it was met, in the order first met.
     std::vector<std::pair<QString, int>> reasons_;
+    QStringList leftOut_;
 };
 
 // What the user reads about a harvest's failed requests: FailureSummary of the tally,
 // or, when the harvest stopped because its host could not be reached, "Keine Verbindung
-// zu suggestqueries.google.com. Bitte die Internetverbindung prüfen."
+// zu suggestqueries.google.com. Bitte die Internetverbindung prüfen." (for a proxy
+// "Proxy 10.0.0.5:3128 nicht erreichbar. Bitte die Proxy-Einstellungen prüfen."),
+// followed by the proxies left out that it does not name already.
 QString TallyMessage(const FailureTally& tally, const FailureWording& wording);
 
 } // namespace tarnel

@@ -6,6 +6,7 @@
 #include "net/http/CookieStore.h"
 #include "net/http/CurlFailure.h"
 #include "net/http/CurlHandle.h"
+#include "net/http/ProxyTransfer.h"
 #include "net/http/Transfer.h"
 #include "net/http/WireRequest.h"
 #include "platform/AppError.h"
@@ -13,6 +14,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <map>
 
 namespace tarnel {
 
@@ -53,8 +55,8 @@ void ConfigureEasy(CURL* curl, char* errorText, const HttpClientOptions& options
         SetOption(curl, CURLOPT_CAINFO, options.extraCaFile.toLocal8Bit().constData());
     SetOption(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     SetOption(curl, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
-    SetOption(curl, CURLOPT_PROXY, "");
-    SetOption(curl, CURLOPT_NOPROXY, "*");
+    // The answer of a proxy's tunnel is not the service's: only the service's head is read.
+    SetOption(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     SetOption(curl, CURLOPT_FOLLOWLOCATION, 0L);
     // The body is returned as it came: no content coding is offered or undone.
     SetOption(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
@@ -69,6 +71,31 @@ void ConfigureEasy(CURL* curl, char* errorText, const HttpClientOptions& options
     SetOption(curl, CURLOPT_WRITEFUNCTION, &http::Transfer::OnBodyBytes);
 }
 
+void SetRoute(CURL* curl, const ProxyRoute& route)
+{
+    if (!http::SetProxyRoute(curl, route))
+        throw AppError(QStringLiteral("Die HTTP-Verbindung ließ sich nicht einrichten (Proxy)."));
+}
+
+// A request failed at its proxy: the reason is the whole message.
+FetchError ProxyError(const FetchFailure& failure)
+{
+    return FetchError(FailureReasonText(failure) + u'.', failure);
+}
+
+// One way out of the one-at-a-time client, straight to the services or through one
+// proxy: its easy handle with the settings, and the cache that keeps its one
+// connection open.
+struct Lane {
+    http::CurlMulti multi;
+    http::CurlEasy curl;
+    char errorText[CURL_ERROR_SIZE] = {};
+    // The last answer asked to close its connection: the next request opens a new one.
+    bool freshConnectionNext = false;
+    // Scheme, host and port of the open connection; a request elsewhere closes it first.
+    QByteArray connectedTo;
+};
+
 // One request of a concurrent run on its own easy handle; everything libcurl points at
 // lives here until the handle is used again.
 struct PoolSlot {
@@ -76,6 +103,9 @@ struct PoolSlot {
     char errorText[CURL_ERROR_SIZE] = {};
     int ticket = -1; // -1: free
     http::WireRequest request;
+    ProxyRoute route; // the way this try of the request goes
+    std::vector<int> tried; // the proxies of the list that failed it
+    QByteArray target; // the request line's target through the route
     http::CurlList headers;
     http::CurlList resolve;
     QByteArray url;
@@ -90,6 +120,8 @@ public:
     ~Impl() { abortAll(); }
     QString get(const HostAddress& address, const QString& requestTarget);
     void setKeepAlive(std::function<bool()> keepAlive) { keepAlive_ = std::move(keepAlive); }
+    void setProxies(ProxyChoice choice);
+    const QStringList& proxiesLeftOut() const { return proxies_.leftOut(); }
 
     void beginConcurrent(int connections);
     int start(const HostAddress& address, const QString& requestTarget);
@@ -97,8 +129,17 @@ public:
     void abortAll();
 
 private:
-    void setUp();
-    template <typename Value> void set(CURLoption option, Value value) { SetOption(curl_.get(), option, value); }
+    // The route of a request's next try; throws the failure that ends it when no proxy
+    // is left (lastTry: the failure of its last try, when there was one).
+    ProxyRoute routeOf(
+        const http::WireRequest& request, const std::vector<int>& tried, const std::optional<FetchError>& lastTry);
+    // Counts how a try through route ended for its proxy; true when the request may be
+    // sent again through another proxy.
+    bool tryAnother(const ProxyRoute& route, const FetchError* failure, std::vector<int>& tried);
+    Lane& laneFor(const ProxyRoute& route);
+    QString getThrough(Lane& lane, const ProxyRoute& route, const http::WireRequest& request);
+    // Sends the slot's request through its route.
+    void launch(PoolSlot& slot);
 
     // The headers of one request, the cookies as the store holds them now.
     http::CurlList requestHeaders(const http::WireRequest& request) const;
@@ -106,24 +147,20 @@ private:
     // Stores an answer's cookies as soon as its head is complete, so that every request
     // started after it sends them.
     std::function<void(const http::AnswerHead&)> storeCookies(http::WireRequest request);
-    // The answer's text, or a FetchError for how the transfer ended.
-    QString finish(CURLcode code, const http::Transfer& transfer, const http::WireRequest& request,
-        const char* errorText, bool& freshConnectionNext) const;
+    // The answer's text, or a FetchError for how the transfer ended; a failure at the
+    // proxy is told as the proxy's.
+    QString finish(CURLcode code, CURL* curl, const http::Transfer& transfer, const http::WireRequest& request,
+        const ProxyRoute& route, const char* errorText, bool& freshConnectionNext) const;
     [[noreturn]] void failTransfer(CURLcode code, const http::WireRequest& request, const char* errorText) const;
     static void checkAnswer(const http::Transfer& transfer, const http::WireRequest& request);
 
     Options options_;
     std::function<bool()> keepAlive_;
-    // Both made on the first request. The multi handle holds the open connection, the
-    // one easy handle the settings; both live as long as the client.
-    http::CurlMulti multi_;
-    http::CurlEasy curl_;
+    // The ways out of one-at-a-time requests by their proxy ("" for none), each made on
+    // its first request; without proxies there is one.
+    std::map<QByteArray, std::unique_ptr<Lane>> lanes_;
     http::CookieStore cookies_;
-    // The last answer asked to close its connection: the next request opens a new one.
-    bool freshConnectionNext_ = false;
-    // Host and port of the open connection; a request elsewhere closes it first.
-    QByteArray connectedTo_;
-    char errorText_[CURL_ERROR_SIZE] = {};
+    ProxyRotation proxies_;
     // Concurrent runs: their own connection cache, as many connections as easy handles.
     http::CurlMulti poolMulti_;
     std::vector<std::unique_ptr<PoolSlot>> pool_;
@@ -161,13 +198,50 @@ QByteArray ConnectUrl(const http::WireRequest& request)
 
 } // namespace
 
-void HttpClient::Impl::setUp()
+void HttpClient::Impl::setProxies(ProxyChoice choice)
 {
-    http::CurlMulti multi = NewConnectionCache();
-    curl_ = http::NewCurlEasy();
-    ConfigureEasy(curl_.get(), errorText_, options_);
-    // Only a handle whose set-up went through all of it is kept.
-    multi_ = std::move(multi);
+    // Connections through proxies no longer chosen end.
+    if (choice != proxies_.choice())
+        lanes_.clear();
+    proxies_ = ProxyRotation(std::move(choice));
+}
+
+ProxyRoute HttpClient::Impl::routeOf(
+    const http::WireRequest& request, const std::vector<int>& tried, const std::optional<FetchError>& lastTry)
+{
+    if (std::optional<ProxyRoute> route = proxies_.next(request.secure, request.host, tried))
+        return *route;
+    if (lastTry)
+        throw *lastTry;
+    throw ProxyError(proxies_.lastFailure());
+}
+
+bool HttpClient::Impl::tryAnother(const ProxyRoute& route, const FetchError* failure, std::vector<int>& tried)
+{
+    if (!failure || !IsProxyFailure(failure->failure().kind)) {
+        proxies_.succeeded(route);
+        return false;
+    }
+    proxies_.failed(route, failure->failure());
+    if (!proxies_.isList())
+        return false;
+    tried.push_back(route.listIndex);
+    return true;
+}
+
+Lane& HttpClient::Impl::laneFor(const ProxyRoute& route)
+{
+    std::unique_ptr<Lane>& lane = lanes_[route.proxy];
+    if (!lane) {
+        auto made = std::make_unique<Lane>();
+        made->multi = NewConnectionCache();
+        made->curl = http::NewCurlEasy();
+        ConfigureEasy(made->curl.get(), made->errorText, options_);
+        SetRoute(made->curl.get(), route);
+        // Only a lane whose set-up went through all of it is kept.
+        lane = std::move(made);
+    }
+    return *lane;
 }
 
 QString HttpClient::Impl::get(const HostAddress& address, const QString& requestTarget)
@@ -179,22 +253,38 @@ QString HttpClient::Impl::get(const HostAddress& address, const QString& request
         pool_.clear();
         poolMulti_.reset();
     }
-    if (!multi_)
-        setUp();
-    // One connection at a time: a request to another host or port closes the open one.
-    // libcurl's own limit of one cached connection does not say which of two it keeps
-    // when both were last used within the same millisecond.
+    std::vector<int> tried;
+    std::optional<FetchError> lastTry;
+    for (;;) {
+        const ProxyRoute route = routeOf(request, tried, lastTry);
+        try {
+            QString text = getThrough(laneFor(route), route, request);
+            tryAnother(route, nullptr, tried);
+            return text;
+        } catch (const FetchError& error) {
+            if (error.failure().kind == FetchFailure::Kind::Cancelled || !tryAnother(route, &error, tried))
+                throw;
+            lastTry = error;
+        }
+    }
+}
+
+QString HttpClient::Impl::getThrough(Lane& lane, const ProxyRoute& route, const http::WireRequest& request)
+{
+    // One connection at a time on a lane: a request to another host or port closes the
+    // open one. libcurl's own limit of one cached connection does not say which of two
+    // it keeps when both were last used within the same millisecond.
     const QByteArray origin = ConnectUrl(request);
-    if (!connectedTo_.isEmpty() && connectedTo_ != origin)
-        multi_ = NewConnectionCache();
-    connectedTo_ = origin;
+    if (!lane.connectedTo.isEmpty() && lane.connectedTo != origin)
+        lane.multi = NewConnectionCache();
+    lane.connectedTo = origin;
     cookies_.removeExpired(QDateTime::currentSecsSinceEpoch());
 
     const http::CurlList headers = requestHeaders(request);
     const http::CurlList resolve = resolveList(request);
-
-    const QByteArray url = ConnectUrl(request);
+    const QByteArray target = http::TargetThrough(route, request);
     http::Transfer transfer(options_.maxBodyBytes, storeCookies(request));
+    CURL* curl = lane.curl.get();
     // Nothing may point at this call's locals once it returns, on every way out.
     struct Unhook {
         CURL* curl;
@@ -206,21 +296,21 @@ QString HttpClient::Impl::get(const HostAddress& address, const QString& request
             curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
         }
     };
-    const Unhook unhook { curl_.get() };
-    set(CURLOPT_URL, url.constData());
-    set(CURLOPT_REQUEST_TARGET, request.target.constData());
-    set(CURLOPT_HTTPHEADER, headers.get());
-    set(CURLOPT_RESOLVE, resolve.get());
-    set(CURLOPT_FRESH_CONNECT, long(std::exchange(freshConnectionNext_, false)));
-    set(CURLOPT_HEADERDATA, &transfer);
-    set(CURLOPT_WRITEDATA, &transfer);
-    errorText_[0] = '\0';
+    const Unhook unhook { curl };
+    SetOption(curl, CURLOPT_URL, origin.constData());
+    SetOption(curl, CURLOPT_REQUEST_TARGET, target.constData());
+    SetOption(curl, CURLOPT_HTTPHEADER, headers.get());
+    SetOption(curl, CURLOPT_RESOLVE, resolve.get());
+    SetOption(curl, CURLOPT_FRESH_CONNECT, long(std::exchange(lane.freshConnectionNext, false)));
+    SetOption(curl, CURLOPT_HEADERDATA, &transfer);
+    SetOption(curl, CURLOPT_WRITEDATA, &transfer);
+    lane.errorText[0] = '\0';
 
-    const PollingResult result = RunPolling(multi_.get(), curl_.get(), keepAlive_);
+    const PollingResult result = RunPolling(lane.multi.get(), curl, keepAlive_);
     if (result.cancelled)
         throw Failure(request, FetchFailure::Kind::Cancelled,
             QStringLiteral("Die Anfrage an %1 wurde abgebrochen.").arg(HostText(request)));
-    return finish(result.code, transfer, request, errorText_, freshConnectionNext_);
+    return finish(result.code, curl, transfer, request, route, lane.errorText, lane.freshConnectionNext);
 }
 
 http::CurlList HttpClient::Impl::requestHeaders(const http::WireRequest& request) const
@@ -252,12 +342,15 @@ http::CurlList HttpClient::Impl::resolveList(const http::WireRequest& request) c
     return resolve;
 }
 
-QString HttpClient::Impl::finish(CURLcode code, const http::Transfer& transfer, const http::WireRequest& request,
-    const char* errorText, bool& freshConnectionNext) const
+QString HttpClient::Impl::finish(CURLcode code, CURL* curl, const http::Transfer& transfer,
+    const http::WireRequest& request, const ProxyRoute& route, const char* errorText, bool& freshConnectionNext) const
 {
     transfer.rethrowIfFailed();
     if (transfer.headComplete() && http::AsksToClose(transfer.head()))
         freshConnectionNext = true;
+    if (const std::optional<FetchFailure> proxyFailure
+        = http::ProxyFailureOf(curl, code, transfer.headComplete() ? transfer.head().status : 0, route))
+        throw ProxyError(*proxyFailure);
     switch (transfer.stop()) {
     case http::Transfer::Stop::LongLine:
         throw Failure(request, FetchFailure::Kind::BadAnswer,
@@ -287,11 +380,8 @@ void HttpClient::Impl::beginConcurrent(int connections)
     connections = std::clamp(connections, 1, 64);
     // A fresh cache for every run: the connections of an earlier run may be half dead.
     http::CurlMulti multi = NewConnectionCache(connections);
-    // The connection Get keeps open ends: a run uses only the connections it may.
-    if (multi_) {
-        multi_ = NewConnectionCache();
-        connectedTo_.clear();
-    }
+    // The connections Get keeps open end: a run uses only the connections it may.
+    lanes_.clear();
     std::vector<std::unique_ptr<PoolSlot>> pool;
     for (int i = 0; i < connections; ++i) {
         auto slot = std::make_unique<PoolSlot>();
@@ -313,14 +403,25 @@ int HttpClient::Impl::start(const HostAddress& address, const QString& requestTa
         throw AppError(QStringLiteral("Alle Verbindungen sind belegt."));
     PoolSlot& slot = **free;
     slot.request = http::MakeWireRequest(address, requestTarget);
+    slot.tried.clear();
+    slot.route = routeOf(slot.request, slot.tried, std::nullopt);
+    launch(slot);
+    slot.ticket = nextTicket_++;
+    return slot.ticket;
+}
+
+void HttpClient::Impl::launch(PoolSlot& slot)
+{
     cookies_.removeExpired(QDateTime::currentSecsSinceEpoch());
     slot.headers = requestHeaders(slot.request);
     slot.resolve = resolveList(slot.request);
     slot.url = ConnectUrl(slot.request);
+    slot.target = http::TargetThrough(slot.route, slot.request);
     slot.transfer = std::make_unique<http::Transfer>(options_.maxBodyBytes, storeCookies(slot.request));
     CURL* curl = slot.curl.get();
+    SetRoute(curl, slot.route);
     SetOption(curl, CURLOPT_URL, slot.url.constData());
-    SetOption(curl, CURLOPT_REQUEST_TARGET, slot.request.target.constData());
+    SetOption(curl, CURLOPT_REQUEST_TARGET, slot.target.constData());
     SetOption(curl, CURLOPT_HTTPHEADER, slot.headers.get());
     SetOption(curl, CURLOPT_RESOLVE, slot.resolve.get());
     SetOption(curl, CURLOPT_HEADERDATA, slot.transfer.get());
@@ -328,8 +429,6 @@ int HttpClient::Impl::start(const HostAddress& address, const QString& requestTa
     slot.errorText[0] = '\0';
     if (curl_multi_add_handle(poolMulti_.get(), curl) != CURLM_OK)
         throw AppError(QStringLiteral("Die HTTP-Verbindung ließ sich nicht einrichten."));
-    slot.ticket = nextTicket_++;
-    return slot.ticket;
 }
 
 std::vector<ConcurrentFetcher::Answer> HttpClient::Impl::collect(int waitMs)
@@ -350,15 +449,33 @@ std::vector<ConcurrentFetcher::Answer> HttpClient::Impl::collect(int waitMs)
             const CURLcode code = message->data.result;
             curl_multi_remove_handle(poolMulti_.get(), slot.curl.get());
             ConcurrentFetcher::Answer answer;
-            answer.ticket = std::exchange(slot.ticket, -1);
             try {
                 // libcurl closes a connection that asked for it by itself; the flag
                 // matters only to the one-connection client.
                 bool closeAsked = false;
-                answer.text = finish(code, *slot.transfer, slot.request, slot.errorText, closeAsked);
+                answer.text = finish(
+                    code, slot.curl.get(), *slot.transfer, slot.request, slot.route, slot.errorText, closeAsked);
+                tryAnother(slot.route, nullptr, slot.tried);
+            } catch (const FetchError& error) {
+                answer.error = std::current_exception();
+                // A failure at the proxy: the same request goes out again, through the
+                // next proxy it has not tried, under the same ticket.
+                if (tryAnother(slot.route, &error, slot.tried)) {
+                    if (std::optional<ProxyRoute> route
+                        = proxies_.next(slot.request.secure, slot.request.host, slot.tried)) {
+                        slot.route = *route;
+                        try {
+                            launch(slot);
+                            continue;
+                        } catch (const std::exception&) {
+                            answer.error = std::current_exception();
+                        }
+                    }
+                }
             } catch (...) {
                 answer.error = std::current_exception();
             }
+            answer.ticket = std::exchange(slot.ticket, -1);
             if (slot.transfer->headComplete()) {
                 answer.status = slot.transfer->head().status;
                 answer.retryAfter = slot.transfer->head().value("Retry-After");
@@ -453,6 +570,16 @@ QString HttpClient::Get(const HostAddress& host, const QString& requestTarget)
 void HttpClient::setKeepAlive(std::function<bool()> keepAlive)
 {
     impl_->setKeepAlive(std::move(keepAlive));
+}
+
+void HttpClient::setProxies(ProxyChoice choice)
+{
+    impl_->setProxies(std::move(choice));
+}
+
+QStringList HttpClient::proxiesLeftOut() const
+{
+    return impl_->proxiesLeftOut();
 }
 
 void HttpClient::BeginConcurrent(int connections)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/ProxySetting.h"
 #include "platform/Settings.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -88,6 +90,16 @@ public:
     // Called about every 50 ms while a request waits on the network; when it returns
     // false the request ends at once and Get throws FetchError with the kind Cancelled.
     void setKeepAlive(std::function<bool()> keepAlive);
+
+    // Starts a run with these proxies (none until called: no proxy at all). With a list
+    // the requests take the proxies in turn, each proxy with its own kept-open
+    // connection; a request that fails at its proxy is sent again through the next one
+    // it has not tried, and a proxy that fails three times in a row is left out until
+    // the next call (ProxyRotation). A request that no proxy is left for fails with the
+    // last proxy's failure. The open connections stay when the choice is unchanged.
+    void setProxies(ProxyChoice choice);
+    // "Proxy 10.0.0.5:3128 nicht erreichbar." for each proxy left out in this run.
+    QStringList proxiesLeftOut() const;
 
     // Concurrent fetches keep their own connections, up to `connections` of them, apart
     // from the one of Get; they share the cookie store, whose cookies an answer updates

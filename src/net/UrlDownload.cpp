@@ -2,6 +2,7 @@
 
 #include "net/CurlPolling.h"
 #include "net/http/CurlFailure.h"
+#include "net/http/ProxyTransfer.h"
 
 #include <QSaveFile>
 #include <QUrl>
@@ -38,7 +39,7 @@ size_t writeBody(char* data, size_t size, size_t count, void* userData) noexcept
 }
 
 bool configure(CURL* curl, const QByteArray& url, const QByteArray& caFile, const DownloadOptions& options,
-               BodySink& sink)
+    const ProxyRoute& route, BodySink& sink)
 {
     const auto set = [&](CURLoption option, auto value) { return curl_easy_setopt(curl, option, value) == CURLE_OK; };
     bool ok = set(CURLOPT_URL, url.constData()) && set(CURLOPT_PROTOCOLS_STR, "http,https")
@@ -48,8 +49,8 @@ bool configure(CURL* curl, const QByteArray& url, const QByteArray& caFile, cons
         && set(CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeoutMs))
         && set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes))
         && set(CURLOPT_NOSIGNAL, 1L)
-        // The program reads no environment, so no proxy from it either.
-        && set(CURLOPT_PROXY, "") && set(CURLOPT_USERAGENT, "Mozilla/5.0 (compatible; Tarnel/0.2b)")
+        // Only the proxy the user chose; none from the environment unless that is the choice.
+        && http::SetProxyRoute(curl, route) && set(CURLOPT_USERAGENT, "Mozilla/5.0 (compatible; Tarnel/0.2b)")
         && set(CURLOPT_WRITEFUNCTION, writeBody) && set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
     // The extra file replaces libcurl's bundle file only; the system's certificate
     // folder stays trusted.
@@ -86,10 +87,30 @@ UrlDownloader::~UrlDownloader() = default;
 bool UrlDownloader::download(
     const QString& url, const QString& fileName, const DownloadOptions& options, FetchFailure* failure)
 {
-    FetchFailure why { FetchFailure::Kind::Other, QUrl(url).host(), 0 };
+    const QUrl address(url);
+    FetchFailure why { FetchFailure::Kind::Other, address.host(), 0 };
     bool ok = false;
     try {
-        ok = tryDownload(url, fileName, options, why);
+        // A download that fails at its proxy goes again through the next one it has not tried.
+        std::vector<int> tried;
+        bool tries = false;
+        while (const std::optional<ProxyRoute> route
+            = proxies_.next(address.scheme() == u"https", address.host().toLatin1(), tried)) {
+            tries = true;
+            why = { FetchFailure::Kind::Other, address.host(), 0 };
+            ok = tryDownload(url, fileName, options, *route, why);
+            if (!IsProxyFailure(why.kind) || ok) {
+                proxies_.succeeded(*route);
+                break;
+            }
+            proxies_.failed(*route, why);
+            if (!proxies_.isList())
+                break;
+            tried.push_back(route->listIndex);
+        }
+        // Every proxy of the list was left out before.
+        if (!tries)
+            why = proxies_.lastFailure();
     } catch (...) {
         // libcurl could not start or had no memory: a failed download of kind Other.
     }
@@ -98,8 +119,8 @@ bool UrlDownloader::download(
     return ok;
 }
 
-bool UrlDownloader::tryDownload(
-    const QString& url, const QString& fileName, const DownloadOptions& options, FetchFailure& failure)
+bool UrlDownloader::tryDownload(const QString& url, const QString& fileName, const DownloadOptions& options,
+    const ProxyRoute& route, FetchFailure& failure)
 {
     using Kind = FetchFailure::Kind;
     const auto fail = [&failure](Kind kind, int status = 0) {
@@ -119,7 +140,7 @@ bool UrlDownloader::tryDownload(
     BodySink sink { &file, options.maxBodyBytes };
     const QByteArray wireUrl = WireUrl(url);
     const QByteArray caFile = options.extraCaFile.toLocal8Bit();
-    if (!configure(curl.get(), wireUrl, caFile, options, sink))
+    if (!configure(curl.get(), wireUrl, caFile, options, route, sink))
         return fail(Kind::Other);
     const PollingResult result = RunPolling(multi_.get(), curl.get(), keepAlive_);
     // After redirects the failure belongs to the host last asked.
@@ -132,6 +153,11 @@ bool UrlDownloader::tryDownload(
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
     if (result.cancelled)
         return fail(Kind::Cancelled);
+    if (const std::optional<FetchFailure> proxyFailure
+        = http::ProxyFailureOf(curl.get(), result.code, static_cast<int>(status), route)) {
+        failure = *proxyFailure;
+        return false;
+    }
     if (result.code == CURLE_WRITE_ERROR && sink.tooLarge)
         return fail(Kind::TooLarge);
     if (result.code != CURLE_OK)

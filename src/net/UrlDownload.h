@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/FetchFailure.h"
+#include "net/ProxyRotation.h"
 #include "net/http/CurlHandle.h"
 
 #include <QString>
@@ -42,13 +43,22 @@ public:
     // download at once, as a failed one.
     void setKeepAlive(std::function<bool()> keepAlive) { keepAlive_ = std::move(keepAlive); }
 
+    // Starts a run with these proxies (none until called), as HttpClient::setProxies
+    // does: with a list the downloads take the proxies in turn, one that fails at its
+    // proxy goes again through the next, and a proxy failing three times in a row is
+    // left out until the next call.
+    void setProxies(ProxyChoice choice) { proxies_ = ProxyRotation(std::move(choice)); }
+    // "Proxy 10.0.0.5:3128 nicht erreichbar." for each proxy left out in this run.
+    const QStringList& proxiesLeftOut() const { return proxies_.leftOut(); }
+
 private:
-    // The download itself: true when it went through, else false with failure set.
-    bool tryDownload(
-        const QString& url, const QString& fileName, const DownloadOptions& options, FetchFailure& failure);
+    // The download through route: true when it went through, else false with failure set.
+    bool tryDownload(const QString& url, const QString& fileName, const DownloadOptions& options,
+        const ProxyRoute& route, FetchFailure& failure);
 
     std::function<bool()> keepAlive_;
     http::CurlMulti multi_;
+    ProxyRotation proxies_;
 };
 
 // A single download with a downloader of its own.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/ProxySetting.h"
+
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -71,7 +74,15 @@ struct UserSettings {
     // from the group [Quellen] of the settings file; empty: the program's own address.
     QString youTubeUrl;
     QString amazonUrl;
+    // "Proxy": how the requests reach the services; the default goes straight there.
+    ProxyMode proxyMode = ProxyMode::None;
+    // The list of "Proxy": one proxy a line as the user wrote it; kept also while
+    // another mode is chosen.
+    QStringList proxyList;
 };
+
+// The proxies the user's settings call for: for "Liste" the proxies of its lines.
+ProxyChoice ProxyChoiceOf(const UserSettings& settings);
 
 } // namespace tarnel
 

@@ -25,6 +25,9 @@ const QString PauseMsKey = QStringLiteral("PauseMs");
 const QString WaitWhenThrottledKey = QStringLiteral("WaitWhenThrottled");
 const QString DepthKey = QStringLiteral("Depth");
 const QString MaxRequestsPerRoundKey = QStringLiteral("MaxRequestsPerRound");
+const QString ProxyKey = QStringLiteral("Proxy");
+// The list's lines in one value, separated by "\n".
+const QString ProxyListKey = QStringLiteral("ProxyList");
 // The group of the services' addresses, which a user may edit when a service moves.
 const QString SourcesGroup = QStringLiteral("Quellen");
 const QString YouTubeUrlKey = QStringLiteral("YouTubeUrl");
@@ -88,6 +91,10 @@ QString UserSettingsProblem(const UserSettings& settings)
     if (settings.maxRequestsPerRound < 1 || settings.maxRequestsPerRound > MaxRequestsPerRoundLimit)
         return QStringLiteral("Anfragen je Runde: %1 liegt nicht zwischen 1 und 10.000.")
             .arg(settings.maxRequestsPerRound);
+    if (QString problem = ReadProxyList(settings.proxyList).problem; !problem.isEmpty())
+        return problem;
+    if (settings.proxyMode == ProxyMode::List && ReadProxyList(settings.proxyList).proxies.empty())
+        return QStringLiteral("Proxy: Die Liste enthält keinen Proxy.");
     return {};
 }
 
@@ -105,7 +112,7 @@ UserSettings ReadUserSettings(const QString& fileName)
     if (file.status() != QSettings::NoError)
         throw brokenFile(fileName, QStringLiteral("Sie ist keine INI-Datei."));
     const QStringList known { GoogleLanguageKey, GoogleCountryKey, BingMarketKey, ParallelRequestsKey, PauseMsKey,
-        WaitWhenThrottledKey, DepthKey, MaxRequestsPerRoundKey };
+        WaitWhenThrottledKey, DepthKey, MaxRequestsPerRoundKey, ProxyKey, ProxyListKey };
     const QStringList keys = file.allKeys();
     // A file with text but none of the settings is no settings file either.
     if (keys.isEmpty() && info.size() > 0 && !file.childGroups().contains(Group)
@@ -146,6 +153,12 @@ UserSettings ReadUserSettings(const QString& fileName)
     settings.waitWhenThrottled = wait == u"1";
     settings.depth = number(DepthKey, settings.depth);
     settings.maxRequestsPerRound = number(MaxRequestsPerRoundKey, settings.maxRequestsPerRound);
+    const std::optional<ProxyMode> proxy = ProxyModeNamed(text(ProxyKey, ProxyModeName(ProxyMode::None)));
+    if (!proxy)
+        throw brokenFile(
+            fileName, QStringLiteral("Der Eintrag %1 ist weder none noch system noch list.").arg(ProxyKey));
+    settings.proxyMode = *proxy;
+    settings.proxyList = ProxyListLines(text(ProxyListKey, QString()));
     file.endGroup();
     file.beginGroup(SourcesGroup);
     settings.youTubeUrl = text(YouTubeUrlKey, QString());
@@ -178,6 +191,11 @@ void WriteUserSettings(const QString& fileName, const UserSettings& settings)
         file.setValue(DepthKey, QString::number(settings.depth));
     if (settings.maxRequestsPerRound != defaults.maxRequestsPerRound)
         file.setValue(MaxRequestsPerRoundKey, QString::number(settings.maxRequestsPerRound));
+    // Likewise the proxy: a file that never had one stays without the entries.
+    if (settings.proxyMode != defaults.proxyMode)
+        file.setValue(ProxyKey, ProxyModeName(settings.proxyMode));
+    if (!settings.proxyList.isEmpty())
+        file.setValue(ProxyListKey, settings.proxyList.join(u'\n'));
     file.endGroup();
     // The addresses only when the user gave them, so that a file without them stays so.
     if (!settings.youTubeUrl.isEmpty())

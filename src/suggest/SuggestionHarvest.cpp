@@ -387,10 +387,13 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
 qsizetype HarvestSuggestions(const SuggestionSource& source, HttpClient& client, const SuggestionLists& lists,
     WorkProgress& progress, FailureTally& requests, const HarvestPacing& pacing)
 {
-    if (pacing.isSequential())
-        return HarvestSuggestions(source, static_cast<TextFetcher&>(client), lists, progress, requests);
     SteadyPacingClock clock;
-    return HarvestSuggestions(source, client, lists, progress, requests, pacing, clock);
+    const qsizetype found = pacing.isSequential()
+        ? HarvestSuggestions(source, static_cast<TextFetcher&>(client), lists, progress, requests)
+        : HarvestSuggestions(source, client, lists, progress, requests, pacing, clock);
+    for (const QString& proxy : client.proxiesLeftOut())
+        requests.leftOut(proxy);
+    return found;
 }
 
 QString RequestFailureMessage(const FailureTally& requests)

@@ -67,7 +67,8 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
     WorkProgress& progress, FailureTally& requests, const HarvestPacing& pacing, PacingClock& clock);
 
 // The harvest the user's pacing calls for: the one-at-a-time harvest when there is
-// nothing to pace, the paced one on the steady clock otherwise.
+// nothing to pace, the paced one on the steady clock otherwise. The proxies the client
+// has left out in its run so far are noted in requests.
 qsizetype HarvestSuggestions(const SuggestionSource& source, HttpClient& client, const SuggestionLists& lists,
     WorkProgress& progress, FailureTally& requests, const HarvestPacing& pacing);
 

@@ -16,6 +16,7 @@ import signal
 import socket
 import socketserver
 import sqlite3
+import struct
 import subprocess
 import sys
 import tempfile
@@ -27,6 +28,8 @@ import urllib.parse
 sys.dont_write_bytecode = True  # keep the source folder free of __pycache__
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from canned_server import CannedServer  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from real_proxies import RealProxies  # noqa: E402
 
 CLI = None
 DRIVER = None
@@ -1028,6 +1031,310 @@ class History(CliTest):
                 self.assertIn(message, done.stderr.decode("utf-8"))
         self.assertEqual(server.targets(), [])
         self.assertEqual(os.listdir(self.app_dir), [])
+
+class RecordingSocks:
+    """A SOCKS5 proxy on 127.0.0.1 that notes the target of every connection as the
+    client sent it, ("name", "localhost", PORT) or ("ipv4", "127.0.0.1", PORT), then
+    connects there and relays both ways."""
+
+    def __init__(self):
+        self.targets = []
+        self._lock = threading.Lock()
+        self._listener = socket.create_server(("127.0.0.1", 0))
+        self._listener.settimeout(0.2)
+        self.port = self._listener.getsockname()[1]
+        self._stopping = threading.Event()
+        self._thread = threading.Thread(target=self._accept, daemon=True)
+        self._thread.start()
+
+    def url(self, scheme):
+        return f"{scheme}://127.0.0.1:{self.port}"
+
+    def take(self):
+        with self._lock:
+            taken, self.targets = self.targets, []
+        return taken
+
+    def stop(self):
+        self._stopping.set()
+        self._thread.join(5)
+        self._listener.close()
+
+    def _accept(self):
+        while not self._stopping.is_set():
+            try:
+                client, _ = self._listener.accept()
+            except OSError:
+                continue
+            threading.Thread(target=self._serve, args=(client,), daemon=True).start()
+
+    def _serve(self, client):
+        def exactly(count):
+            data = b""
+            while len(data) < count:
+                chunk = client.recv(count - len(data))
+                if not chunk:
+                    raise ConnectionError("cut short")
+                data += chunk
+            return data
+
+        with client:
+            try:
+                client.settimeout(30)
+                _, methods = exactly(2)
+                exactly(methods)
+                client.sendall(b"\x05\x00")
+                _, command, _, kind = exactly(4)
+                if kind == 1:
+                    target = ("ipv4", socket.inet_ntoa(exactly(4)))
+                elif kind == 3:
+                    target = ("name", exactly(exactly(1)[0]).decode("ascii"))
+                else:
+                    target = ("ipv6", socket.inet_ntop(socket.AF_INET6, exactly(16)))
+                port = struct.unpack(">H", exactly(2))[0]
+                with self._lock:
+                    self.targets.append(target + (port,))
+                if command != 1:
+                    client.sendall(b"\x05\x07\x00\x01\0\0\0\0\0\0")
+                    return
+                upstream = socket.create_connection((target[1], port), timeout=10)
+            except OSError:
+                return
+            with upstream:
+                client.sendall(b"\x05\x00\x00\x01\x7f\x00\x00\x01" + struct.pack(">H", upstream.getsockname()[1]))
+                upstream.settimeout(30)
+                back = threading.Thread(target=self._pump, args=(upstream, client), daemon=True)
+                back.start()
+                self._pump(client, upstream)
+                back.join(30)
+
+    @staticmethod
+    def _pump(source, sink):
+        try:
+            while chunk := source.recv(65536):
+                sink.sendall(chunk)
+        except OSError:
+            pass
+        try:
+            sink.shutdown(socket.SHUT_WR)
+        except OSError:
+            pass
+
+
+# Twenty keywords, each with a suggestion of its own, so that the output tells every
+# keyword that was answered.
+MANY = [f"kw{i:02}" for i in range(1, 21)]
+MANY_IN = "".join(k + "\n" for k in MANY).encode()
+MANY_OUT = "".join(k + " eins\n" for k in MANY).encode()
+ROWS_OUT = "".join(s + "\n" for _, s in ROWS).encode("utf-8")
+
+
+def proxy_options(*urls):
+    return [option for url in urls for option in ("--proxy", url)]
+
+
+class Proxies(CliTest):
+    """--proxy and the proxy of tarnel.ini, through real proxies on loopback addresses of
+    their own (tests/support/real_proxies.py): the fake servers see the address of the
+    proxy a request came through as its client's, 127.0.0.1 for a direct request."""
+
+    def setUp(self):
+        super().setUp()
+        self.proxies = RealProxies()
+        self.addCleanup(self.proxies.stop)
+
+    def start(self, program, **options):
+        # A missing proxy fails the test: scripts/install-deps.sh --tests installs both.
+        return getattr(self.proxies, program)(**options)
+
+    def many(self):
+        return self.server({google_target(k): google_answer([k + " eins"]) for k in MANY})
+
+    @staticmethod
+    def clients(server):
+        """The addresses the requests since the last look came from, in order."""
+        return [address for address, _ in (server.server if isinstance(server, ScriptedServer) else server)
+                .take_visits()]
+
+    def write_settings(self, *lines):
+        with open(self.path("tarnel.ini"), "w", encoding="utf-8") as f:
+            f.write("[Einstellungen]\n" + "".join(line + "\n" for line in lines))
+
+    def test_every_kind_of_proxy_carries_the_requests_unchanged(self):
+        server = self.server(ANSWERS)
+        direct = self.suggest(server, ["--format", "json"], KEYWORDS.encode())
+        self.assertEqual(self.clients(server), ["127.0.0.1"] * 3)
+        http, socks = self.start("tinyproxy"), self.start("microsocks")
+        self.assertEqual((http.host, socks.host), ("127.0.0.2", "127.0.0.3"))
+        sent = [("GET " + google_target(k)) for k in KEYWORDS.split()]
+        # socks5h hands the name to the proxy, which resolves it.
+        for url, host, through in ((http.url(), "127.0.0.1", http.host), (http.url(), "localhost", http.host),
+                                   (socks.url(), "127.0.0.1", socks.host), (socks.url("socks5h"), "localhost", socks.host)):
+            with self.subTest(url=url, host=host):
+                done = self.cli(["suggest", "--google-host", f"{host}:{server.server.port}", "--proxy", url,
+                                 "--format", "json"], KEYWORDS.encode())
+                self.assertEqual((done.stdout, done.stderr), (direct.stdout, b""))
+                self.assertEqual(server.server.take_visits(), [(through, target) for target in sent])
+
+    def test_socks5h_leaves_the_name_to_the_proxy_and_socks5_resolves_it(self):
+        server = self.server(ANSWERS)
+        recorder = RecordingSocks()
+        self.addCleanup(recorder.stop)
+        port = server.server.port
+        for scheme, target in (("socks5h", ("name", "localhost", port)), ("socks5", ("ipv4", "127.0.0.1", port))):
+            with self.subTest(scheme):
+                done = self.cli(["suggest", "--google-host", f"localhost:{port}", "--proxy", recorder.url(scheme)],
+                                KEYWORDS.encode())
+                self.assertEqual(done.stdout, ROWS_OUT)
+                targets = recorder.take()
+                self.assertTrue(targets)
+                self.assertEqual(set(targets), {target})
+
+    def test_a_list_takes_its_proxies_in_turn(self):
+        server = self.many()
+        http, socks = self.start("tinyproxy"), self.start("microsocks")
+        for parallel in ("1", "3"):
+            with self.subTest(parallel=parallel):
+                done = self.suggest(server, proxy_options(http.url(), socks.url()) + ["--parallel", parallel], MANY_IN)
+                self.assertEqual((done.stdout, done.stderr), (MANY_OUT, b""))
+                clients = self.clients(server)
+                self.assertEqual(sorted(set(clients)), [http.host, socks.host])
+                self.assertEqual(len(clients), len(MANY))
+                for host in (http.host, socks.host):
+                    self.assertAlmostEqual(clients.count(host), len(MANY) / 2, delta=2, msg=clients)
+
+    def test_a_dead_proxy_of_a_list_is_left_out_and_every_keyword_still_answered(self):
+        server = self.many()
+        alive, dead = self.start("tinyproxy"), self.proxies.dead()
+        for order in ((dead, alive), (alive, dead)):
+            with self.subTest(first=order[0].label):
+                # The status tells that the settings want looking at.
+                done = self.suggest(server, proxy_options(*(p.url() for p in order)), MANY_IN, expect=1)
+                self.assertEqual(done.stdout, MANY_OUT)
+                self.assertEqual(self.clients(server), [alive.host] * len(MANY))
+                told = done.stderr.decode("utf-8")
+                self.assertEqual(told.count(f"Proxy {dead.label} nicht erreichbar."), 1, told)
+                self.assertNotIn("fehlgeschlagen", told)
+                self.assertNotIn(alive.label, told)
+
+    def test_only_dead_proxies_end_the_run_after_the_first_requests(self):
+        server = self.many()
+        first, second = self.proxies.dead(), self.proxies.dead()
+        done = self.suggest(server, ["--proxy", first.url()], MANY_IN, expect=1)
+        self.assertEqual(done.stdout, b"")
+        self.assertEqual(done.stderr.decode("utf-8"),
+                         f"tarnel-cli: Proxy {first.label} nicht erreichbar. Bitte die Proxy-Einstellungen prüfen.\n")
+        # Of a list, each proxy is named once.
+        done = self.suggest(server, proxy_options(first.url(), second.url("socks5")), MANY_IN, expect=1)
+        self.assertEqual(done.stdout, b"")
+        told = done.stderr.decode("utf-8")
+        self.assertTrue(told.startswith("tarnel-cli: Proxy "), told)
+        self.assertEqual(told.count("Bitte die Proxy-Einstellungen prüfen."), 1, told)
+        for proxy in (first, second):
+            self.assertEqual(told.count(f"Proxy {proxy.label} nicht erreichbar"), 1, told)
+        self.assertEqual(self.clients(server), [])
+
+    def test_a_proxy_that_asks_for_a_name_and_password(self):
+        server = self.server(ANSWERS)
+        http = self.start("tinyproxy", auth=("tarnel", "geheim"))
+        socks = self.start("microsocks", auth=("tarnel", "geheim"))
+        for proxy in (http, socks):
+            with self.subTest(proxy.kind):
+                done = self.suggest(server, ["--proxy", proxy.url()], KEYWORDS.encode(), expect=1)
+                self.assertEqual(done.stdout, b"")
+                told = done.stderr.decode("utf-8")
+                self.assertIn(f"Proxy {proxy.host} verlangt eine Anmeldung", told)
+                self.assertNotIn(proxy.label, told)
+                self.assertEqual(self.clients(server), [])
+        # In a list the next proxy asks in its place.
+        open_one = self.start("microsocks")
+        many = self.many()
+        done = self.suggest(many, proxy_options(http.url(), open_one.url()), MANY_IN, expect=1)
+        self.assertEqual(done.stdout, MANY_OUT)
+        self.assertEqual(done.stderr.decode("utf-8"), f"tarnel-cli: Proxy {http.host} verlangt eine Anmeldung.\n")
+        self.assertEqual(self.clients(many), [open_one.host] * len(MANY))
+
+    def test_bad_proxies_and_history_with_one_are_usage_errors(self):
+        server = self.server({}, wildcard=google_answer(["x"]))
+        allowed = "Erlaubt sind http://HOST:PORT, socks5://HOST:PORT und socks5h://HOST:PORT."
+        for args, message in (
+                (["suggest", "--proxy", "ftp://x:1"], f'--proxy: "ftp://x:1" ist kein Proxy. {allowed}'),
+                (["suggest", "--proxy", "127.0.0.2:8888"], f'--proxy: "127.0.0.2:8888" ist kein Proxy. {allowed}'),
+                (["suggest", "--proxy", "http://u:p@h:1"], '--proxy: "http://u:p@h:1" enthält Zugangsdaten. Sie werden '
+                 'nicht gespeichert; bitte den Proxy ohne Name und Kennwort angeben.'),
+                (["suggest", "--proxy", "http://h:0"], '--proxy: "http://h:0" nennt keinen Port von 1 bis 65535.'),
+                (["suggest", "--proxy", "socks5://h:65536"],
+                 '--proxy: "socks5://h:65536" nennt keinen Port von 1 bis 65535.'),
+                (["suggest", "--proxy", "http://h"], '--proxy: "http://h" nennt keinen Port von 1 bis 65535.'),
+                (["suggest", "--proxy", "http://:8080"], '--proxy: "http://:8080" nennt keinen gültigen Host.'),
+                # A good one before does not let a bad one through.
+                (["suggest", "--proxy", "http://127.0.0.2:8888", "--proxy", "socks5h://h:0"],
+                 '--proxy: "socks5h://h:0" nennt keinen Port von 1 bis 65535.'),
+                (["questions", "--proxy", "https://h:1"], f'--proxy: "https://h:1" ist kein Proxy. {allowed}'),
+                (["history", "--project", "p", "--proxy", "http://127.0.0.2:8888"],
+                 "--proxy gilt nur für suggest und questions.")):
+            with self.subTest(args):
+                if args[0] == "suggest":
+                    args = args + ["--google-host", server.address]
+                done = self.cli(args, b"kaffee\n", expect=2)
+                self.assertEqual(done.stdout, b"")
+                self.assertIn(message, done.stderr.decode("utf-8"))
+        self.assertEqual(server.targets(), [])
+        self.assertEqual(os.listdir(self.app_dir), [])
+
+    def test_questions_go_through_the_proxy_too(self):
+        feed = CannedServer(FEED_SERVER)
+        self.servers.append(feed)
+        args = ["questions", "--feed-host", f"127.0.0.1:{feed.port}", "--feed-scheme", "http", "--format", "csv"]
+        keywords = b"hund\nkatze\n"
+        direct = self.cli(args, keywords)
+        self.assertEqual(self.clients(feed), ["127.0.0.1"] * 2)
+        for proxy in (self.start("tinyproxy"), self.start("microsocks")):
+            with self.subTest(proxy.kind):
+                done = self.cli(args + ["--proxy", proxy.url()], keywords)
+                self.assertEqual((done.stdout, done.stderr), (direct.stdout, b""))
+                self.assertEqual(self.clients(feed), [proxy.host] * 2)
+        dead = self.proxies.dead()
+        done = self.cli(args + ["--proxy", dead.url()], keywords, expect=1)
+        self.assertIn(f"Proxy {dead.label} nicht erreichbar", done.stderr.decode("utf-8"))
+        self.assertEqual(self.clients(feed), [])
+
+    def test_the_environments_proxy_only_with_the_setting_system(self):
+        server = self.server(ANSWERS)
+        http = self.start("tinyproxy")
+        named = {name: http.url() for name in ("http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                                               "all_proxy", "ALL_PROXY")}
+        named.update(no_proxy="", NO_PROXY="")
+        unset = {name: "" for name in named}
+        for case, settings, env, through in (("no setting", (), named, "127.0.0.1"),
+                                             ("none", ("Proxy=none",), named, "127.0.0.1"),
+                                             ("system", ("Proxy=system",), named, http.host),
+                                             ("system, no_proxy", ("Proxy=system",), dict(named, no_proxy="127.0.0.1"),
+                                              "127.0.0.1"),
+                                             ("system, no variables", ("Proxy=system",), unset, "127.0.0.1")):
+            with self.subTest(case):
+                if settings:
+                    self.write_settings(*settings)
+                elif os.path.exists(self.path("tarnel.ini")):
+                    os.remove(self.path("tarnel.ini"))
+                done = self.suggest(server, [], b"kaffee\n", env=env)
+                self.assertEqual((done.stdout, done.stderr), (b"kaffee kaufen\na,b &quot;c&quot;\n=SUMME(1)\n", b""))
+                self.assertEqual(self.clients(server), [through])
+
+    def test_the_list_of_the_settings_file_unless_the_option_replaces_it(self):
+        server = self.many()
+        http, socks, other = self.start("tinyproxy"), self.start("microsocks"), self.start("microsocks")
+        # QSettings keeps the list's lines in one value, joined by the escape \n.
+        listed = f"ProxyList={http.url()}\\n{socks.url()}"
+        for settings, args, through in ((("Proxy=list", listed), [], [http.host, socks.host]),
+                                        (("Proxy=list", listed), ["--proxy", other.url()], [other.host]),
+                                        (("Proxy=system", listed), ["--proxy", other.url()], [other.host]),
+                                        (("Proxy=none", listed), [], ["127.0.0.1"])):
+            with self.subTest(settings=settings, args=args):
+                self.write_settings(*settings)
+                done = self.suggest(server, args, MANY_IN)
+                self.assertEqual((done.stdout, done.stderr), (MANY_OUT, b""))
+                self.assertEqual(sorted(set(self.clients(server))), through)
 
 
 def main():

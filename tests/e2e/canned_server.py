@@ -7,6 +7,8 @@ whole answer (status line, headers, body) and the connection is closed afterward
 any other file is sent as the body of a "200 OK". Two FILE names do not name a file:
 "!close" closes the connection without answering, "!hang" keeps it open without
 answering until the server stops. A target without an answer gets "404 Not Found".
+Besides the requests it keeps the address each came from (take_visits), for tests
+that tell which proxy a request went through.
 """
 
 import http.server
@@ -36,6 +38,7 @@ class CannedServer:
         self.folder = folder
         self.answers = read_answers(folder)
         self.requests = []  # "METHOD TARGET" of every request, in order
+        self.visits = []  # (client address, "METHOD TARGET") of every request, in order
         self.stopping = threading.Event()
         self._lock = threading.Lock()
         server = self
@@ -49,6 +52,7 @@ class CannedServer:
             def do_GET(self):
                 with server._lock:
                     server.requests.append(f"{self.command} {self.path}")
+                    server.visits.append((self.client_address[0], f"{self.command} {self.path}"))
                 name = server.answers.get(self.path, server.answers.get("*"))
                 if name == "!close":
                     self.close_connection = True
@@ -90,6 +94,12 @@ class CannedServer:
     def take_requests(self):
         with self._lock:
             taken, self.requests = self.requests, []
+        return taken
+
+    def take_visits(self):
+        """The visits since the last call; take_requests keeps its own list."""
+        with self._lock:
+            taken, self.visits = self.visits, []
         return taken
 
     def stop(self):

@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -43,6 +45,17 @@ void Type(QComboBox& box, const QString& text)
         QTest::keyClick(box.lineEdit(), Qt::Key_Delete);
     else
         QTest::keyClicks(box.lineEdit(), text);
+}
+
+// The next modal must be a message box: its text goes to message, and OK closes it.
+void KeepNextMessage(QString& message)
+{
+    AnswerNextModal([&message](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
+        ASSERT_NE(box, nullptr);
+        message = box->text();
+        box->accept();
+    });
 }
 
 void Click(QDialog& dialog, QDialogButtonBox::StandardButton which)
@@ -123,6 +136,53 @@ TEST(SettingsDialog, DepthAndTheCapOfARoundAreStored)
     EXPECT_TRUE(file.contains("Depth=2")) << file.toStdString();
 }
 
+// "Proxy": the list is typed where "Liste" is chosen, stored with OK, shown again the
+// next time; a line that is no proxy keeps the dialog open and says which.
+TEST(SettingsDialog, TheProxyListIsTypedCheckedAndStored)
+{
+    WindowFixture w;
+    QString message;
+    OpenSettings(w, [&message](SettingsDialog& dialog) {
+        auto& none = *dialog.findChild<QRadioButton*>(u"KeinProxy1"_s);
+        auto& list = *dialog.findChild<QRadioButton*>(u"Liste1"_s);
+        auto& lines = *dialog.findChild<QPlainTextEdit*>(u"ProxyListe1"_s);
+        EXPECT_TRUE(none.isChecked());
+        EXPECT_FALSE(lines.isEnabled());
+        QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(8, list.height() / 2));
+        ASSERT_TRUE(lines.isEnabled());
+        lines.setFocus();
+        QTest::keyClicks(&lines, u"http://10.0.0.5:3128"_s);
+        QTest::keyClick(&lines, Qt::Key_Return);
+        QTest::keyClicks(&lines, u"proxy.example:1080"_s);
+        KeepNextMessage(message);
+        Click(dialog, QDialogButtonBox::Ok);
+        EXPECT_TRUE(dialog.isVisible());
+        QTest::keyClick(&lines, Qt::Key_Home);
+        QTest::keyClicks(&lines, u"socks5h://"_s);
+        Click(dialog, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(message,
+        u"Proxy-Liste, Zeile 2: \"proxy.example:1080\" ist kein Proxy. Erlaubt sind http://HOST:PORT, "
+        "socks5://HOST:PORT und socks5h://HOST:PORT."_s);
+    EXPECT_EQ(w.form().userSettings().proxyMode, ProxyMode::List);
+    EXPECT_EQ(w.form().userSettings().proxyList,
+        (QStringList { u"http://10.0.0.5:3128"_s, u"socks5h://proxy.example:1080"_s }));
+    const QByteArray file = w.fixture.folder.read(u"tarnel.ini"_s);
+    EXPECT_TRUE(file.contains("Proxy=list")) << file.toStdString();
+
+    // Back to "System": the list stays, greyed, for the next time.
+    OpenSettings(w, [](SettingsDialog& dialog) {
+        auto& lines = *dialog.findChild<QPlainTextEdit*>(u"ProxyListe1"_s);
+        EXPECT_EQ(lines.toPlainText(), u"http://10.0.0.5:3128\nsocks5h://proxy.example:1080"_s);
+        auto& system = *dialog.findChild<QRadioButton*>(u"System1"_s);
+        QTest::mouseClick(&system, Qt::LeftButton, {}, QPoint(8, system.height() / 2));
+        EXPECT_FALSE(lines.isEnabled());
+        Click(dialog, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(w.form().userSettings().proxyMode, ProxyMode::System);
+    EXPECT_EQ(w.form().userSettings().proxyList.size(), 2);
+}
+
 TEST(SettingsDialog, BadInputKeepsTheDialogOpenWithAGermanMessageAndCancelStoresNothing)
 {
     WindowFixture w;
@@ -139,12 +199,7 @@ TEST(SettingsDialog, BadInputKeepsTheDialogOpenWithAGermanMessageAndCancelStores
         EXPECT_EQ(market.currentText(), u"en-US"_s);
         Type(*dialog.findChild<QComboBox*>(u"Sprache1"_s), QString());
         Type(market, u"en US"_s);
-        AnswerNextModal([&message](QWidget& modal) {
-            auto* box = qobject_cast<QMessageBox*>(&modal);
-            ASSERT_NE(box, nullptr);
-            message = box->text();
-            box->accept();
-        });
+        KeepNextMessage(message);
         Click(dialog, QDialogButtonBox::Ok);
         stayedOpen = dialog.isVisible();
         EXPECT_EQ(market.currentText(), u"en US"_s);

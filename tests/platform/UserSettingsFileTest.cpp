@@ -20,7 +20,7 @@ bool operator==(const UserSettings& a, const UserSettings& b)
 {
     return a.googleLanguage == b.googleLanguage && a.googleCountry == b.googleCountry && a.bingMarket == b.bingMarket
         && a.parallelRequests == b.parallelRequests && a.pauseMs == b.pauseMs
-        && a.waitWhenThrottled == b.waitWhenThrottled;
+        && a.waitWhenThrottled == b.waitWhenThrottled && a.proxyMode == b.proxyMode && a.proxyList == b.proxyList;
 }
 
 // The message of the AppError that reading throws; empty when it throws none.
@@ -72,6 +72,26 @@ TEST(UserSettingsFile, TheRoundsAreWrittenOnlyWhenChosen)
     const UserSettings read = ReadUserSettings(file);
     EXPECT_EQ(read.depth, 3);
     EXPECT_EQ(read.maxRequestsPerRound, 10000);
+    WriteUserSettings(file, UserSettings {});
+    EXPECT_EQ(folder.read(u"tarnel.ini"_s), defaults);
+}
+
+// Likewise the proxy: a list is kept also while another mode is chosen.
+TEST(UserSettingsFile, TheProxyIsWrittenOnlyWhenChosen)
+{
+    TestFolder folder;
+    const QString file = folder.file(u"tarnel.ini"_s);
+    WriteUserSettings(file, UserSettings {});
+    const QByteArray defaults = folder.read(u"tarnel.ini"_s);
+    EXPECT_FALSE(defaults.contains("Proxy")) << defaults.toStdString();
+
+    for (const ProxyMode mode : { ProxyMode::List, ProxyMode::System, ProxyMode::None }) {
+        UserSettings chosen;
+        chosen.proxyMode = mode;
+        chosen.proxyList = QStringList { u"http://10.0.0.5:3128"_s, u"socks5h://proxy.example:1080"_s };
+        WriteUserSettings(file, chosen);
+        EXPECT_TRUE(ReadUserSettings(file) == chosen) << folder.read(u"tarnel.ini"_s).toStdString();
+    }
     WriteUserSettings(file, UserSettings {});
     EXPECT_EQ(folder.read(u"tarnel.ini"_s), defaults);
 }
@@ -133,7 +153,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenSettingsFileTest,
         BrokenFile { "DepthFour", "[Einstellungen]\nDepth=4\n" },
         BrokenFile { "NoRequestsPerRound", "[Einstellungen]\nMaxRequestsPerRound=0\n" },
         BrokenFile { "TooManyRequestsPerRound", "[Einstellungen]\nMaxRequestsPerRound=10001\n" },
-        BrokenFile { "UnknownSourceKey", "[Quellen]\nEbayUrl=https://example.com/?q=%s\n" }),
+        BrokenFile { "UnknownSourceKey", "[Quellen]\nEbayUrl=https://example.com/?q=%s\n" },
+        BrokenFile { "UnknownProxyMode", "[Einstellungen]\nProxy=socks\n" },
+        BrokenFile { "ProxyListWithoutProxy", "[Einstellungen]\nProxy=list\n" },
+        BrokenFile { "ProxyListWithBadLine", "[Einstellungen]\nProxyList=http://a:1\\nproxy.example:3128\n" },
+        BrokenFile { "ProxyWithPassword", "[Einstellungen]\nProxy=list\nProxyList=http://ich:geheim@a:1\n" }),
     [](const testing::TestParamInfo<BrokenFile>& param) { return std::string(param.param.name); });
 
 TEST(UserSettingsFile, AFolderInPlaceOfTheFileCanBeNeitherReadNorWritten)
@@ -227,7 +251,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, UserSettingsProblemTest,
         Problem { "NineRequests", with([](UserSettings& s) { s.parallelRequests = 9; }),
             u"Gleichzeitige Anfragen: 9 liegt nicht zwischen 1 und 8."_s },
         Problem { "LongPause", with([](UserSettings& s) { s.pauseMs = 60001; }),
-            u"Pause zwischen Anfragen: 60001 ms liegt nicht zwischen 0 und 60000 ms."_s }),
+            u"Pause zwischen Anfragen: 60001 ms liegt nicht zwischen 0 und 60000 ms."_s },
+        Problem { "EmptyProxyList", with([](UserSettings& s) { s.proxyMode = ProxyMode::List; }),
+            u"Proxy: Die Liste enthält keinen Proxy."_s },
+        // A bad line is refused also while the list is not in use: it is kept.
+        Problem { "BadProxyLine", with([](UserSettings& s) {
+                     s.proxyList = QStringList { u"http://a:1"_s, u"https://b:2"_s };
+                 }),
+            u"Proxy-Liste, Zeile 2: \"https://b:2\" ist kein Proxy. Erlaubt sind http://HOST:PORT, "
+            "socks5://HOST:PORT und socks5h://HOST:PORT."_s }),
     [](const testing::TestParamInfo<Problem>& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -127,6 +127,12 @@ QList<QByteArray> FakeHttpServer::requests() const
     return all_;
 }
 
+QList<QByteArray> FakeHttpServer::clients() const
+{
+    std::lock_guard lock(mutex_);
+    return clients_;
+}
+
 QList<QByteArray> FakeHttpServer::requestsOn(int connection) const
 {
     std::lock_guard lock(mutex_);
@@ -151,14 +157,19 @@ int FakeHttpServer::ClosedPort()
 void FakeHttpServer::acceptLoop()
 {
     while (WaitFor(listenFd_, POLLIN, stopFd_)) {
-        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        sockaddr_in peer {};
+        socklen_t peerLength = sizeof peer;
+        const int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
+        char address[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
         int index = 0;
         {
             std::lock_guard lock(mutex_);
             index = static_cast<int>(perConnection_.size());
             perConnection_.emplace_back();
+            clientOfConnection_.emplace_back(address);
         }
         workers_.emplace_back([this, index, fd] { serve(index, fd); });
     }
@@ -209,6 +220,7 @@ void FakeHttpServer::serve(int connection, int fd)
             std::lock_guard lock(mutex_);
             perConnection_[static_cast<size_t>(connection)].append(request);
             all_.append(request);
+            clients_.append(clientOfConnection_[static_cast<size_t>(connection)]);
         }
 
         const std::optional<Reply> reply = takeReply(request);

@@ -68,6 +68,9 @@ public:
 
     // Every complete request so far, in arrival order.
     QList<QByteArray> requests() const;
+    // The client address ("127.0.0.2") of each of requests(), in the same order: where a
+    // proxy's connections come from.
+    QList<QByteArray> clients() const;
     // The requests of the n-th accepted connection (from 0).
     QList<QByteArray> requestsOn(int connection) const;
     int connectionCount() const;
@@ -89,6 +92,8 @@ private:
     std::function<Reply(const QByteArray&)> handler_;
     std::vector<QList<QByteArray>> perConnection_;
     QList<QByteArray> all_;
+    QList<QByteArray> clients_; // one per request of all_
+    std::vector<QByteArray> clientOfConnection_;
 
     std::vector<std::thread> workers_; // touched only by the accept thread and the destructor
     std::thread acceptor_;

@@ -28,7 +28,8 @@ enum class Printable {
 };
 // The choices of "Einstellungen", in the order `print settings` lists them.
 enum class SettingName {
-    GoogleLanguage, GoogleCountry, BingMarket, ParallelRequests, PauseMs, WaitWhenThrottled, Depth, MaxRequestsPerRound
+    GoogleLanguage, GoogleCountry, BingMarket, ParallelRequests, PauseMs, WaitWhenThrottled, Depth, MaxRequestsPerRound,
+    Proxy, ProxyList
 };
 
 struct SetCommand {

@@ -1,6 +1,7 @@
 #include "CommandParser.h"
 
 #include "Escapes.h"
+#include "platform/ProxySetting.h"
 
 #include <algorithm>
 #include <array>
@@ -68,7 +69,7 @@ constexpr std::array<std::pair<QStringView, Clickable>, 28> clickables{{
     {u"VerlaufXLSX1", Clickable::VerlaufXLSX1},
 }};
 
-constexpr std::array<std::pair<QStringView, SettingName>, 8> settingNames{{
+constexpr std::array<std::pair<QStringView, SettingName>, 10> settingNames{{
     {u"GoogleLanguage", SettingName::GoogleLanguage},
     {u"GoogleCountry", SettingName::GoogleCountry},
     {u"BingMarket", SettingName::BingMarket},
@@ -77,6 +78,8 @@ constexpr std::array<std::pair<QStringView, SettingName>, 8> settingNames{{
     {u"WaitWhenThrottled", SettingName::WaitWhenThrottled},
     {u"Depth", SettingName::Depth},
     {u"MaxRequestsPerRound", SettingName::MaxRequestsPerRound},
+    {u"Proxy", SettingName::Proxy},
+    {u"ProxyList", SettingName::ProxyList},
 }};
 
 constexpr std::array<std::pair<QStringView, Printable>, 17> printables { {
@@ -169,6 +172,8 @@ Command parseSetting(QStringView rest)
         return bad(QStringLiteral("setting ") + name.toString() + QStringLiteral(": bad number ") + quoted(*value));
     if (*setting == SettingName::WaitWhenThrottled && *value != u"0" && *value != u"1")
         return bad(QStringLiteral("setting WaitWhenThrottled: expected 0 or 1, not ") + quoted(*value));
+    if (*setting == SettingName::Proxy && !ProxyModeNamed(*value))
+        return bad(QStringLiteral("setting Proxy: expected none, system or list, not ") + quoted(*value));
     return SettingCommand{*setting, *value};
 }
 

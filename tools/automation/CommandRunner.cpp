@@ -152,6 +152,8 @@ CommandRunner::Reply CommandRunner::operator()(const SettingCommand& command)
     case SettingName::WaitWhenThrottled: settings.waitWhenThrottled = command.value == u"1"; break;
     case SettingName::Depth: settings.depth = command.value.toInt(); break;
     case SettingName::MaxRequestsPerRound: settings.maxRequestsPerRound = command.value.toInt(); break;
+    case SettingName::Proxy: settings.proxyMode = ProxyModeNamed(command.value).value_or(ProxyMode::None); break;
+    case SettingName::ProxyList: settings.proxyList = ProxyListLines(command.value); break;
     }
     form_.Run([this, &settings] { form_.StoreUserSettings(settings); });
     return {};

@@ -152,6 +152,11 @@ QString PrintSettings(const UserSettings& settings)
         out += line(u"setting", QStringLiteral("Depth ") + number(settings.depth));
         out += line(u"setting", QStringLiteral("MaxRequestsPerRound ") + number(settings.maxRequestsPerRound));
     }
+    // Likewise the proxy, once one is chosen or listed.
+    if (settings.proxyMode != defaults.proxyMode || !settings.proxyList.isEmpty()) {
+        out += line(u"setting", QStringLiteral("Proxy ") + ProxyModeName(settings.proxyMode));
+        out += line(u"setting", QStringLiteral("ProxyList ") + EscapeValue(settings.proxyList.join(u'\n')));
+    }
     return out;
 }
 

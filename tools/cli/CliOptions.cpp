@@ -67,12 +67,16 @@ bool takenBy(QStringView name, Command command)
 {
     if (name == u"--project")
         return command != Command::Questions;
+    if (name == u"--proxy")
+        return command != Command::History;
     return command == Command::Suggest || !onlyForSuggest(name);
 }
 
 // The commands that take an option that not every command takes, as a usage error names them.
 QString takersOf(QStringView name)
 {
+    if (name == u"--proxy")
+        return QStringLiteral("suggest und questions");
     return name == u"--project" ? QStringLiteral("suggest und history") : QStringLiteral("suggest");
 }
 
@@ -85,8 +89,8 @@ bool isFlag(QStringView name)
 bool takesValue(QStringView name)
 {
     return !isFlag(name)
-        && (onlyForSuggest(name) || name == u"--project" || name == u"--format" || name == u"--output" || name == u"-o"
-            || tools::IsConnectionOption(name));
+        && (onlyForSuggest(name) || name == u"--project" || name == u"--proxy" || name == u"--format"
+            || name == u"--output" || name == u"-o" || tools::IsConnectionOption(name));
 }
 
 // The value whose name the text is, as `nameOf` names the values; nothing for any other text.
@@ -147,10 +151,11 @@ QString Usage()
         "Aufruf: tarnel-cli suggest [--source google|bing|youtube|amazon]\n"
         "                           [--expand fragen|staedte|alphabet|praepositionen|vergleiche]\n"
         "                           [--hl SPRACHE --gl LAND | --mkt MARKT] [--parallel N] [--pause MS]\n"
-        "                           [--depth N] [--max-requests N]\n"
+        "                           [--depth N] [--max-requests N] [--proxy URL]...\n"
         "                           [--format text|csv|json|xlsx] [--csv-raw] [-o DATEI] [--since DATEI]\n"
         "                           [--project NAME [--new-only]] [KEYWORDS|-]\n"
-        "        tarnel-cli questions [--format text|csv|json|xlsx] [--csv-raw] [-o DATEI] [KEYWORDS|-]\n"
+        "        tarnel-cli questions [--proxy URL]... [--format text|csv|json|xlsx] [--csv-raw] [-o DATEI]\n"
+        "                             [KEYWORDS|-]\n"
         "        tarnel-cli history --project NAME [--format text|csv|json|xlsx] [--csv-raw] [-o DATEI]\n"
         "        tarnel-cli --help | --version\n"
         "\n"
@@ -170,6 +175,9 @@ QString Usage()
         "  --depth N              1 bis 3: auch die Vorschläge der Vorschläge abfragen, eine\n"
         "                         Runde je Stufe (Standard: 1 oder tarnel.ini)\n"
         "  --max-requests N       höchstens N Anfragen in jeder weiteren Runde, 1 bis 10000\n"
+        "  --proxy URL            die Anfragen über diesen Proxy (http://HOST:PORT,\n"
+        "                         socks5://HOST:PORT oder socks5h://HOST:PORT); mehrmals\n"
+        "                         angegeben abwechselnd über jeden; ersetzt den Proxy aus tarnel.ini\n"
         "  --format FORMAT        text (Standard), csv, json oder xlsx (nur mit -o)\n"
         "  --csv-raw              csv-Zellen unverändert, auch solche, die mit =, +, -, @ beginnen\n"
         "                         (sonst steht wie beim CSV-Export ein ' davor); für Skripte\n"
@@ -309,6 +317,11 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             if (const QString problem = UserSettingsProblem(alone); !problem.isEmpty())
                 return refuse(problem);
             (depth ? options.depth : options.maxRequests) = *number;
+        } else if (name == u"--proxy") {
+            QString problem;
+            if (!ParseProxyLine(value, &problem))
+                return refuse(QStringLiteral("--proxy: ") + problem);
+            options.proxies.append(value);
         } else if (name == u"--format") {
             const std::optional<Format> format = oneOf<Format>(value,
                 { { u"text", Format::Text }, { u"csv", Format::Csv }, { u"json", Format::Json },

@@ -36,6 +36,7 @@ struct CliOptions {
     std::optional<int> pauseMs; // --pause
     std::optional<int> depth; // --depth: rounds of suggestions of suggestions, 1 to 3
     std::optional<int> maxRequests; // --max-requests: the most requests of a later round
+    QStringList proxies; // --proxy, each a proxy of the run's list; empty: the settings file's choice
     Format format = Format::Text;
     QString outputFile; // -o; empty: standard output
     QString sinceFile; // --since; empty: everything is written

@@ -64,6 +64,10 @@ UserSettings userSettings(const CliOptions& options, const QString& appDir, std:
         user.parallelRequests = *options.parallelRequests;
     if (options.pauseMs)
         user.pauseMs = *options.pauseMs;
+    if (!options.proxies.isEmpty()) {
+        user.proxyMode = ProxyMode::List;
+        user.proxyList = options.proxies;
+    }
     return user;
 }
 
@@ -147,8 +151,9 @@ int RunCommand(const CliOptions& options, const RunStreams& streams)
             say(streams.errors, QStringLiteral("Kein Platz für die temporäre Feed-Datei: ") + scratch.errorString());
             return ExitUsage;
         }
-        outcome = HarvestQuestionList(
-            keywords, options.connection.settings, QDir(scratch.path()).absolutePath() + u'/', progress);
+        outcome = HarvestQuestionList(keywords, options.connection.settings,
+            ProxyChoiceOf(userSettings(options, *appDir, streams.errors)), QDir(scratch.path()).absolutePath() + u'/',
+            progress);
     }
     const QDateTime ended = QDateTime::currentDateTimeUtc();
     // When no request came through, the empty result says nothing about the service: the

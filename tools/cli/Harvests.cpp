@@ -91,6 +91,7 @@ HarvestOutcome HarvestSuggestionList(
 
     HttpClient client(SuggestClientOptions(settings));
     client.setKeepAlive([&progress] { return progress.keepAlive(); });
+    client.setProxies(ProxyChoiceOf(user));
     const SuggestionSource service = SourceOf(ServiceOf(source), settings, user);
     FailureTally requests;
     const HarvestPacing pacing = HarvestPacing::From(user);
@@ -125,8 +126,8 @@ HarvestOutcome HarvestSuggestionList(
     return outcome;
 }
 
-HarvestOutcome HarvestQuestionList(
-    TextBoxModel& keywords, const Settings& settings, const QString& scratchDir, WorkProgress& progress)
+HarvestOutcome HarvestQuestionList(TextBoxModel& keywords, const Settings& settings, const ProxyChoice& proxies,
+    const QString& scratchDir, WorkProgress& progress)
 {
     const TextBoxList keywordList(keywords);
     StringGridModel grid;
@@ -134,6 +135,7 @@ HarvestOutcome HarvestQuestionList(
     CursorModel cursor;
     Trss_reader reader({ grid, titles, cursor, scratchDir }, settings);
     reader.setKeepAlive([&progress] { return progress.keepAlive(); });
+    reader.setProxies(proxies);
 
     FailureTally feeds;
     std::vector<qsizetype> rowKeywords;

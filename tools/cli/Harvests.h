@@ -52,7 +52,7 @@ HarvestOutcome HarvestSuggestionList(
 // The window's question harvest of the keyword lines. Its temporary feed file goes to
 // scratchDir (with its trailing separator), never into the program folder. A feed that
 // cannot be read ends it with what it found and the reason as its failure.
-HarvestOutcome HarvestQuestionList(
-    TextBoxModel& keywords, const Settings& settings, const QString& scratchDir, WorkProgress& progress);
+HarvestOutcome HarvestQuestionList(TextBoxModel& keywords, const Settings& settings, const ProxyChoice& proxies,
+    const QString& scratchDir, WorkProgress& progress);
 
 } // namespace tarnel::cli
