@@ -67,6 +67,7 @@ TForm1::TForm1(Settings settings, FormHost host)
     keywordsAsStored_ = Memo1.text();
     rss_reader = std::make_unique<Trss_reader>(
         Trss_reader::MainWindowTargets{StringGrid1, Memo2, ScreenCursor, AppDir}, settings_);
+    ApplyProxyChoice();
     setWorkProgress(noProgress_);
 }
 
@@ -194,7 +195,16 @@ void TForm1::StoreUserSettings(const UserSettings& settings)
     if (const QString problem = UserSettingsProblem(settings); !problem.isEmpty())
         throw AppError(problem);
     userSettings_ = settings;
+    ApplyProxyChoice();
     WriteUserSettings(UserSettingsFile(), settings);
+}
+
+void TForm1::ApplyProxyChoice()
+{
+    const ProxyChoice choice = ProxyChoiceOf(userSettings_);
+    IdHTTP1.setProxies(choice);
+    if (rss_reader)
+        rss_reader->setProxies(choice);
 }
 
 void TForm1::KillDuplicates(TextList& s)

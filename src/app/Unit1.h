@@ -293,6 +293,9 @@ private:
     void SetSuggestionHarvestsEnabled(bool enabled);
     // Reads the settings file at start; a broken file leaves the defaults.
     void LoadUserSettings();
+    // Hands the chosen proxies to both network clients: the feed window's downloads
+    // follow the choice too, not only the harvests (which start a new run with it).
+    void ApplyProxyChoice();
     void HarvestQuestions();
     // Groups the list anew and asks where an overview export goes, proposing
     // projekte/uebersicht_<project><extension>; empty when the user cancelled.

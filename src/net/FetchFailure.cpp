@@ -97,10 +97,14 @@ QString TallyMessage(const FailureTally& tally, const FailureWording& wording)
     // Appended, not substituted: a host name may hold "%".
     if (const QString host = tally.unreachableHost(); host.isEmpty())
         message = FailureSummary(tally.failures(), tally.requests(), tally.mostFrequentReason(), wording);
-    else if (tally.unreachableIsProxy())
-        message = QStringLiteral("Proxy ") + host
-            + QStringLiteral(" nicht erreichbar. Bitte die Proxy-Einstellungen prüfen.");
-    else
+    else if (tally.unreachableIsProxy()) {
+        // Every proxy that was tried is named, in the order they were left out.
+        QStringList named = tally.proxiesLeftOut();
+        if (const QString own = QStringLiteral("Proxy ") + host + QStringLiteral(" nicht erreichbar.");
+            !named.contains(own))
+            named.prepend(own);
+        message = named.join(u' ') + QStringLiteral(" Bitte die Proxy-Einstellungen prüfen.");
+    } else
         message
             = QStringLiteral("Keine Verbindung zu ") + host + QStringLiteral(". Bitte die Internetverbindung prüfen.");
     for (const QString& sentence : tally.proxiesLeftOut()) {

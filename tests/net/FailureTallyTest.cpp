@@ -76,6 +76,9 @@ TEST(TallyMessage, NamesTheProxiesLeftOut)
             u"2 von 3 Anfragen sind fehlgeschlagen (Proxy 10.0.0.5:3128 nicht erreichbar)."_s },
         { "noWayOut", { gone, gone, gone }, { goneSentence },
             u"Proxy 10.0.0.5:3128 nicht erreichbar. Bitte die Proxy-Einstellungen prüfen."_s },
+        { "noWayOutOfTwo", { gone, gone, gone }, { u"Proxy 10.0.0.4:3128 nicht erreichbar."_s, goneSentence },
+            u"Proxy 10.0.0.4:3128 nicht erreichbar. Proxy 10.0.0.5:3128 nicht erreichbar. Bitte die "
+            "Proxy-Einstellungen prüfen."_s },
         { "nothingToTell", { std::nullopt }, {}, {} },
     };
     for (const Case& c : cases) {
