@@ -11,8 +11,8 @@ proxy's (0.25 at best). Every run must answer every keyword.
 
 BUILD_DIR is an optimised build (build/bench); its tools/cli/tarnel-cli runs. RUNS
 (default 3) runs of each case, alternating; --keywords (default 500) per run: a run
-through one proxy takes about N/5 seconds, 100 s for 500. The proxies are microsocks on
-127.0.0.2 to 127.0.0.5 (tests/support/real_proxies.py; Debian's microsocks, installed by
+through one proxy takes about N/5 seconds, 100 s for 500. The proxies are tinyproxy on
+127.0.0.2 to 127.0.0.5 (tests/support/real_proxies.py; Debian's tinyproxy, installed by
 scripts/install-deps.sh --tests). Exit status 1 when the target is missed.
 """
 import argparse
@@ -152,10 +152,7 @@ def main():
         with open(os.path.join(app_dir, "tarnel.ini"), "w", encoding="utf-8") as f:
             f.write("[Einstellungen]\nWaitWhenThrottled=1\n")
         with RealProxies() as proxies:
-            # SOCKS5 keeps each proxy's connection open for the whole run, as the program
-            # does. tinyproxy closes every connection after one answer without saying
-            # so, and a request sent in that moment fails (about one in a hundred here).
-            four = [proxies.microsocks(f"127.0.0.{n}") for n in range(2, 6)]
+            four = [proxies.tinyproxy(f"127.0.0.{n}") for n in range(2, 6)]
             print(f"{args.keywords} Keywords, {args.runs} Läufe je Fall abwechselnd, höchstens {PER_SECOND} "
                   f"Antworten je Sekunde und Adresse", flush=True)
             for run in range(1, args.runs + 1):

@@ -77,6 +77,19 @@ void SetRoute(CURL* curl, const ProxyRoute& route)
         throw AppError(QStringLiteral("Die HTTP-Verbindung ließ sich nicht einrichten (Proxy)."));
 }
 
+// A fresh easy handle for one transfer, with the client's settings and the route.
+// Each transfer takes one of its own: libcurl counts the fresh connections it makes for
+// requests whose kept-open connection had died on the handle, not on the transfer
+// (7.88), and fails every later such request once the count reaches five. The
+// connections themselves stay in the multi handle's cache for the next handle.
+http::CurlEasy NewTransferHandle(char* errorText, const HttpClientOptions& options, const ProxyRoute& route)
+{
+    http::CurlEasy curl = http::NewCurlEasy();
+    ConfigureEasy(curl.get(), errorText, options);
+    SetRoute(curl.get(), route);
+    return curl;
+}
+
 // A request failed at its proxy: the reason is the whole message.
 FetchError ProxyError(const FetchFailure& failure)
 {
@@ -84,11 +97,9 @@ FetchError ProxyError(const FetchFailure& failure)
 }
 
 // One way out of the one-at-a-time client, straight to the services or through one
-// proxy: its easy handle with the settings, and the cache that keeps its one
-// connection open.
+// proxy: the cache that keeps its one connection open between requests.
 struct Lane {
     http::CurlMulti multi;
-    http::CurlEasy curl;
     char errorText[CURL_ERROR_SIZE] = {};
     // The last answer asked to close its connection: the next request opens a new one.
     bool freshConnectionNext = false;
@@ -99,7 +110,7 @@ struct Lane {
 // One request of a concurrent run on its own easy handle; everything libcurl points at
 // lives here until the handle is used again.
 struct PoolSlot {
-    http::CurlEasy curl;
+    http::CurlEasy curl; // made anew for every try
     char errorText[CURL_ERROR_SIZE] = {};
     int ticket = -1; // -1: free
     http::WireRequest request;
@@ -235,10 +246,6 @@ Lane& HttpClient::Impl::laneFor(const ProxyRoute& route)
     if (!lane) {
         auto made = std::make_unique<Lane>();
         made->multi = NewConnectionCache();
-        made->curl = http::NewCurlEasy();
-        ConfigureEasy(made->curl.get(), made->errorText, options_);
-        SetRoute(made->curl.get(), route);
-        // Only a lane whose set-up went through all of it is kept.
         lane = std::move(made);
     }
     return *lane;
@@ -284,19 +291,9 @@ QString HttpClient::Impl::getThrough(Lane& lane, const ProxyRoute& route, const 
     const http::CurlList resolve = resolveList(request);
     const QByteArray target = http::TargetThrough(route, request);
     http::Transfer transfer(options_.maxBodyBytes, storeCookies(request));
-    CURL* curl = lane.curl.get();
-    // Nothing may point at this call's locals once it returns, on every way out.
-    struct Unhook {
-        CURL* curl;
-        ~Unhook()
-        {
-            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
-            curl_easy_setopt(curl, CURLOPT_RESOLVE, static_cast<curl_slist*>(nullptr));
-            curl_easy_setopt(curl, CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
-            curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
-        }
-    };
-    const Unhook unhook { curl };
+    // Made after what it points at, so it goes first on every way out.
+    const http::CurlEasy handle = NewTransferHandle(lane.errorText, options_, route);
+    CURL* curl = handle.get();
     SetOption(curl, CURLOPT_URL, origin.constData());
     SetOption(curl, CURLOPT_REQUEST_TARGET, target.constData());
     SetOption(curl, CURLOPT_HTTPHEADER, headers.get());
@@ -383,12 +380,8 @@ void HttpClient::Impl::beginConcurrent(int connections)
     // The connections Get keeps open end: a run uses only the connections it may.
     lanes_.clear();
     std::vector<std::unique_ptr<PoolSlot>> pool;
-    for (int i = 0; i < connections; ++i) {
-        auto slot = std::make_unique<PoolSlot>();
-        slot->curl = http::NewCurlEasy();
-        ConfigureEasy(slot->curl.get(), slot->errorText, options_);
-        pool.push_back(std::move(slot));
-    }
+    for (int i = 0; i < connections; ++i)
+        pool.push_back(std::make_unique<PoolSlot>());
     pool_.clear();
     poolMulti_ = std::move(multi);
     pool_ = std::move(pool);
@@ -418,8 +411,8 @@ void HttpClient::Impl::launch(PoolSlot& slot)
     slot.url = ConnectUrl(slot.request);
     slot.target = http::TargetThrough(slot.route, slot.request);
     slot.transfer = std::make_unique<http::Transfer>(options_.maxBodyBytes, storeCookies(slot.request));
+    slot.curl = NewTransferHandle(slot.errorText, options_, slot.route);
     CURL* curl = slot.curl.get();
-    SetRoute(curl, slot.route);
     SetOption(curl, CURLOPT_URL, slot.url.constData());
     SetOption(curl, CURLOPT_REQUEST_TARGET, slot.target.constData());
     SetOption(curl, CURLOPT_HTTPHEADER, slot.headers.get());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace tarnel::test {
 namespace {
 
@@ -82,6 +84,39 @@ TEST(Connection, RequestOnAConnectionTheServerDroppedIsSentOnceMore)
     EXPECT_EQ(server.connectionCount(), 2);
     ASSERT_EQ(server.requests().size(), 3);
     EXPECT_EQ(server.requests().at(1), server.requests().at(2));
+}
+
+// It goes once more every time, not only the first five times: libcurl counts those
+// fresh connections on its handle, so each request takes a handle of its own. Seen
+// with a proxy that closes every connection after one answer without saying so.
+TEST(Connection, EveryRequestOnADroppedConnectionIsSentOnceMore)
+{
+    for (const bool concurrent : { false, true }) {
+        SCOPED_TRACE(concurrent);
+        FakeHttpServer server;
+        // Each connection: one answer, kept open; its next request is dropped unanswered.
+        std::atomic<int> arrived = 0;
+        server.setHandler([&arrived](const QByteArray&) {
+            return ++arrived % 2 == 1 ? FakeHttpServer::Ok("ok") : FakeHttpServer::Reply { QByteArray(), Then::Close };
+        });
+        HttpClient client;
+        if (concurrent)
+            client.BeginConcurrent(1);
+        for (int i = 0; i < 12; ++i) {
+            if (!concurrent) {
+                EXPECT_EQ(client.Get(server.address(), QStringLiteral("/k")), QStringLiteral("ok")) << i;
+                continue;
+            }
+            client.Start(server.address(), QStringLiteral("/k"));
+            std::vector<ConcurrentFetcher::Answer> answers;
+            for (int wait = 0; wait < 40 && answers.empty(); ++wait)
+                answers = client.Collect(50);
+            ASSERT_EQ(answers.size(), 1U) << i;
+            EXPECT_FALSE(answers[0].error) << i;
+            EXPECT_EQ(answers[0].text, QStringLiteral("ok")) << i;
+        }
+        EXPECT_EQ(server.requests().size(), 23);
+    }
 }
 
 TEST(Connection, TheRepeatedRequestIsNotRepeatedAgain)
