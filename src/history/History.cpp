@@ -4,7 +4,12 @@
 #include "history/HistoryMessages.h"
 #include "history/Schema.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <chrono>
+#include <sqlite3.h>
+#include <thread>
 
 namespace tarnel {
 
@@ -25,6 +30,26 @@ OpenedHistory History::open(const QString& file, int busyTimeoutMs)
 }
 
 void History::connect()
+{
+    // Programs opening a new history at the same moment: SQLite answers one of them
+    // SQLITE_BUSY at once, without its busy wait, while another sets up the WAL. The
+    // whole opening is tried again, within the same wait as any other busy step.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            connectOnce();
+            return;
+        } catch (const sqlite::Failure& failure) {
+            if (failure.primaryCode() != SQLITE_BUSY || waited.elapsed() >= busyTimeoutMs_
+                || (keepWaiting_ && !keepWaiting_()))
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void History::connectOnce()
 {
     const bool hadWal = QFileInfo::exists(file_ + u"-wal");
     try {

@@ -125,8 +125,10 @@ private:
         : file_(std::move(file))
         , busyTimeoutMs_(busyTimeoutMs)
     { }
-    // Opens the connection, checks the version and brings the schema up to date.
+    // Opens the connection, checks the version and brings the schema up to date; a busy
+    // file is tried again until the busy timeout has passed (connectOnce: one try).
     void connect();
+    void connectOnce();
     // Moves the damaged file aside and begins a new one; returns the notice.
     QString startAfresh(history::Operation operation);
     // Runs `work`, turning SQLite's failures into the user's HistoryError; a damaged
