@@ -11,7 +11,7 @@ void TForm1::HarvestQuestions()
 {
     const TextBoxList keywords = Lines(Memo1);
     FailureTally feeds;
-    rss_reader->setProxies(ProxyChoiceOf(userSettings_));
+    ApplyProxyChoice();
     const QStringList skipped = HarvestQuestionFeeds(keywords, *rss_reader, settings_, StringGrid1, *progress_, feeds);
 
     grdColWidth(StringGrid1, 40);

@@ -73,8 +73,7 @@ QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString&
     const SuggestionLists lists { keywords, form.Memo2, form.Memo4, nullptr, &hits };
     const UserSettings& user = form.userSettings();
     const HarvestPacing pacing = HarvestPacing::From(user);
-    // Each harvest is a run of its own: a proxy left out by the last one is taken again.
-    form.IdHTTP1.setProxies(ProxyChoiceOf(user));
+    form.ApplyProxyChoice();
     const qsizetype found = HarvestRounds(
         lists, { user.depth, user.maxRequestsPerRound }, progress,
         [&form](int round, qsizetype requests) { return form.AskRound(RoundQuestionText(round, requests)); },

@@ -263,6 +263,10 @@ public:
     // reason stores nothing), takes them for this run and writes them to the settings file
     // (an AppError when it cannot be written; the choices still hold for the run).
     void StoreUserSettings(const UserSettings& settings);
+    // Hands the chosen proxies to both network clients, which starts a new run of each:
+    // a proxy left out before is taken again. Every harvest starts with it, and the feed
+    // window's downloads follow the choice once it is stored.
+    void ApplyProxyChoice();
     // The settings file in the program folder.
     QString UserSettingsFile() const;
     // The folder of the project files, with its trailing separator.
@@ -293,9 +297,6 @@ private:
     void SetSuggestionHarvestsEnabled(bool enabled);
     // Reads the settings file at start; a broken file leaves the defaults.
     void LoadUserSettings();
-    // Hands the chosen proxies to both network clients: the feed window's downloads
-    // follow the choice too, not only the harvests (which start a new run with it).
-    void ApplyProxyChoice();
     void HarvestQuestions();
     // Groups the list anew and asks where an overview export goes, proposing
     // projekte/uebersicht_<project><extension>; empty when the user cancelled.

@@ -144,9 +144,6 @@ private:
     // is left (lastTry: the failure of its last try, when there was one).
     ProxyRoute routeOf(
         const http::WireRequest& request, const std::vector<int>& tried, const std::optional<FetchError>& lastTry);
-    // Counts how a try through route ended for its proxy; true when the request may be
-    // sent again through another proxy.
-    bool tryAnother(const ProxyRoute& route, const FetchError* failure, std::vector<int>& tried);
     Lane& laneFor(const ProxyRoute& route);
     QString getThrough(Lane& lane, const ProxyRoute& route, const http::WireRequest& request);
     // Sends the slot's request through its route.
@@ -227,19 +224,6 @@ ProxyRoute HttpClient::Impl::routeOf(
     throw ProxyError(proxies_.lastFailure());
 }
 
-bool HttpClient::Impl::tryAnother(const ProxyRoute& route, const FetchError* failure, std::vector<int>& tried)
-{
-    if (!failure || !IsProxyFailure(failure->failure().kind)) {
-        proxies_.succeeded(route);
-        return false;
-    }
-    proxies_.failed(route, failure->failure());
-    if (!proxies_.isList())
-        return false;
-    tried.push_back(route.listIndex);
-    return true;
-}
-
 Lane& HttpClient::Impl::laneFor(const ProxyRoute& route)
 {
     std::unique_ptr<Lane>& lane = lanes_[route.proxy];
@@ -266,10 +250,11 @@ QString HttpClient::Impl::get(const HostAddress& address, const QString& request
         const ProxyRoute route = routeOf(request, tried, lastTry);
         try {
             QString text = getThrough(laneFor(route), route, request);
-            tryAnother(route, nullptr, tried);
+            proxies_.settle(route, nullptr, tried);
             return text;
         } catch (const FetchError& error) {
-            if (error.failure().kind == FetchFailure::Kind::Cancelled || !tryAnother(route, &error, tried))
+            if (error.failure().kind == FetchFailure::Kind::Cancelled
+                || !proxies_.settle(route, &error.failure(), tried))
                 throw;
             lastTry = error;
         }
@@ -448,12 +433,12 @@ std::vector<ConcurrentFetcher::Answer> HttpClient::Impl::collect(int waitMs)
                 bool closeAsked = false;
                 answer.text = finish(
                     code, slot.curl.get(), *slot.transfer, slot.request, slot.route, slot.errorText, closeAsked);
-                tryAnother(slot.route, nullptr, slot.tried);
+                proxies_.settle(slot.route, nullptr, slot.tried);
             } catch (const FetchError& error) {
                 answer.error = std::current_exception();
                 // A failure at the proxy: the same request goes out again, through the
                 // next proxy it has not tried, under the same ticket.
-                if (tryAnother(slot.route, &error, slot.tried)) {
+                if (proxies_.settle(slot.route, &error.failure(), slot.tried)) {
                     if (std::optional<ProxyRoute> route
                         = proxies_.next(slot.request.secure, slot.request.host, slot.tried)) {
                         slot.route = *route;

@@ -96,6 +96,19 @@ void ProxyRotation::succeeded(const ProxyRoute& route)
         failuresInARow_[static_cast<size_t>(route.listIndex)] = 0;
 }
 
+bool ProxyRotation::settle(const ProxyRoute& route, const FetchFailure* failure, std::vector<int>& tried)
+{
+    if (!failure || !IsProxyFailure(failure->kind)) {
+        succeeded(route);
+        return false;
+    }
+    failed(route, *failure);
+    if (!isList())
+        return false;
+    tried.push_back(route.listIndex);
+    return true;
+}
+
 void ProxyRotation::failed(const ProxyRoute& route, const FetchFailure& failure)
 {
     if (route.listIndex < 0 || route.listIndex >= std::ssize(failuresInARow_))

@@ -67,6 +67,10 @@ public:
     void succeeded(const ProxyRoute& route);
     // A request through route failed at its proxy.
     void failed(const ProxyRoute& route, const FetchFailure& failure);
+    // How one try through route ended, for its proxy: failure is null when the service
+    // answered, else why the try failed. True when the failure lay with a proxy of the
+    // list, which then joins `tried`: the request may go again through another.
+    bool settle(const ProxyRoute& route, const FetchFailure* failure, std::vector<int>& tried);
     // Why the last proxy of the list was left out; what a request fails with when none
     // is left.
     const FetchFailure& lastFailure() const { return lastFailure_; }

@@ -99,14 +99,8 @@ bool UrlDownloader::download(
             tries = true;
             why = { FetchFailure::Kind::Other, address.host(), 0 };
             ok = tryDownload(url, fileName, options, *route, why);
-            if (!IsProxyFailure(why.kind) || ok) {
-                proxies_.succeeded(*route);
+            if (!proxies_.settle(*route, ok ? nullptr : &why, tried))
                 break;
-            }
-            proxies_.failed(*route, why);
-            if (!proxies_.isList())
-                break;
-            tried.push_back(route->listIndex);
         }
         // Every proxy of the list was left out before.
         if (!tries)

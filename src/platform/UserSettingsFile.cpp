@@ -91,9 +91,10 @@ QString UserSettingsProblem(const UserSettings& settings)
     if (settings.maxRequestsPerRound < 1 || settings.maxRequestsPerRound > MaxRequestsPerRoundLimit)
         return QStringLiteral("Anfragen je Runde: %1 liegt nicht zwischen 1 und 10.000.")
             .arg(settings.maxRequestsPerRound);
-    if (QString problem = ReadProxyList(settings.proxyList).problem; !problem.isEmpty())
-        return problem;
-    if (settings.proxyMode == ProxyMode::List && ReadProxyList(settings.proxyList).proxies.empty())
+    const ProxyListReading proxies = ReadProxyList(settings.proxyList);
+    if (!proxies.problem.isEmpty())
+        return proxies.problem;
+    if (settings.proxyMode == ProxyMode::List && proxies.proxies.empty())
         return QStringLiteral("Proxy: Die Liste enthält keinen Proxy.");
     return {};
 }
