@@ -14,7 +14,7 @@ void TForm1::Button5Click()
     if (gutefrage.checked())
         HarvestQuestions();
     else
-        ExpandKeywords(QStringLiteral("fragen"), AppDir + layout::QuestionWordFile);
+        ExpandKeywords(QStringLiteral("fragen"), Button5.caption(), AppDir + layout::QuestionWordFile);
 }
 
 void TForm1::Button6Click()
@@ -24,7 +24,7 @@ void TForm1::Button6Click()
     if (gutefrage.checked())
         HarvestCityQuestions();
     else
-        ExpandKeywords(QStringLiteral("staedte"), AppDir + layout::CityFile);
+        ExpandKeywords(QStringLiteral("staedte"), Button6.caption(), AppDir + layout::CityFile);
 }
 
 bool TForm1::HaveCityFile()
@@ -42,17 +42,17 @@ bool TForm1::HaveCityFile()
 
 void TForm1::Alphabet1Click()
 {
-    ExpandKeywords(QStringLiteral("alphabet"), AlphabetWords(), WordPlace::AfterKeyword);
+    ExpandKeywords(QStringLiteral("alphabet"), QStringLiteral("Alphabet"), AlphabetWords(), WordPlace::AfterKeyword);
 }
 
 void TForm1::Praepositionen1Click()
 {
-    ExpandKeywords(QStringLiteral("praepositionen"), AppDir + layout::PrepositionFile, WordPlace::AfterKeyword);
+    ExpandKeywords(QStringLiteral("praepositionen"), Praepositionen1.caption(), AppDir + layout::PrepositionFile, WordPlace::AfterKeyword);
 }
 
 void TForm1::Vergleiche1Click()
 {
-    ExpandKeywords(QStringLiteral("vergleiche"), AppDir + layout::ComparisonFile, WordPlace::AfterKeyword);
+    ExpandKeywords(QStringLiteral("vergleiche"), Vergleiche1.caption(), AppDir + layout::ComparisonFile, WordPlace::AfterKeyword);
 }
 
 namespace {
@@ -87,16 +87,20 @@ private:
 
 } // namespace
 
-void TForm1::ExpandKeywords(const QString& expansion, const QString& wordFile, WordPlace place)
+void TForm1::ExpandKeywords(const QString& expansion, const QString& caption, const QString& wordFile, WordPlace place)
 {
+    const QString before = Memo1.text();
     // A missing word file ends the click here: the keywords stay and nothing is fetched.
     MultiplyByWords(*this, [&wordFile](TextList& words) { words.LoadFromFile(wordFile); }, place);
+    KeywordsExpanded(before, caption);
     const ExpansionOfHarvest named(harvestExpansion_, expansion);
     Button1Click();
 }
 
-void TForm1::ExpandKeywords(const QString& expansion, const QStringList& wordList, WordPlace place)
+void TForm1::ExpandKeywords(
+    const QString& expansion, const QString& caption, const QStringList& wordList, WordPlace place)
 {
+    const QString before = Memo1.text();
     MultiplyByWords(
         *this,
         [&wordList](TextList& words) {
@@ -104,8 +108,14 @@ void TForm1::ExpandKeywords(const QString& expansion, const QStringList& wordLis
                 words.Add(word);
         },
         place);
+    KeywordsExpanded(before, caption);
     const ExpansionOfHarvest named(harvestExpansion_, expansion);
     Button1Click();
+}
+
+void TForm1::KeywordsExpanded(const QString& before, const QString& caption)
+{
+    keywords_.expanded(before, Memo1.text(), caption);
 }
 
 } // namespace tarnel

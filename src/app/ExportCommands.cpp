@@ -3,6 +3,7 @@
 #include "export/CommaText.h"
 #include "export/GridExport.h"
 #include "export/XlsxWriter.h"
+#include "lists/LineRules.h"
 #include "lists/ListFile.h"
 #include "lists/PlainList.h"
 #include "lists/TextBoxList.h"
@@ -51,7 +52,9 @@ void TForm1::Speichernunter1Click()
 {
     // Until a name is chosen the dialog opens where the program keeps its files.
     SaveTextFileDialog1.initialFolder = ProjectsDir();
-    if (!host_.saveDialog.execute(SaveTextFileDialog1) || !MayReplace(SaveTextFileDialog1.fileName))
+    if (!host_.saveDialog.execute(SaveTextFileDialog1))
+        return;
+    if (!MayReplace(SaveTextFileDialog1.fileName, HoldsNoText(Memo4.text())))
         return;
     // A code page that lacks characters of the list writes substitutes, with the user's
     // consent only.
@@ -115,7 +118,11 @@ void TForm1::GridXLSX1Click()
 
 void TForm1::XLSX1Click()
 {
-    const QString file = ProjectsDir() + layout::SuggestionWorkbookPrefix + Projekte.editText() + QStringLiteral(".xlsx");
+    // Named after the list's source like the suggestion files, so that one source's
+    // workbook never takes another's place; an existing one is replaced only when asked.
+    const QString file = ProjectsDir() + SuggestionFilePrefix() + Projekte.editText() + QStringLiteral(".xlsx");
+    if (!MayReplace(file))
+        return;
     XlsxSheet sheet{QStringLiteral("Vorschläge"), {{QStringLiteral("Suchvorschlag")}}};
     const qsizetype lines = Memo4.lineCount();
     sheet.rows.reserve(lines + 1);

@@ -23,8 +23,13 @@ QStringList ProjectFiles(const QString& name)
 {
     QStringList files { name + KeywordFileSuffix, GoogleSuggestionPrefix + name + QStringLiteral(".txt"),
         BingSuggestionPrefix + name + QStringLiteral(".txt"), YouTubeSuggestionPrefix + name + QStringLiteral(".txt"),
-        AmazonSuggestionPrefix + name + QStringLiteral(".txt"),
-        SuggestionWorkbookPrefix + name + QStringLiteral(".xlsx") };
+        AmazonSuggestionPrefix + name + QStringLiteral(".txt") };
+    // The suggestion list's workbooks, one per source; earlier versions wrote one
+    // without the source.
+    for (const QString& prefix :
+        { GoogleSuggestionPrefix, BingSuggestionPrefix, YouTubeSuggestionPrefix, AmazonSuggestionPrefix })
+        files.append(prefix + name + QStringLiteral(".xlsx"));
+    files.append(SuggestionWorkbookPrefix + name + QStringLiteral(".xlsx"));
     // The result grid's exports.
     for (const char* extension : {".csv", ".html", ".xlsx"})
         files.append(name + QLatin1StringView(extension));

@@ -9,7 +9,9 @@ namespace tarnel {
 
 void TForm1::HarvestQuestions()
 {
-    const TextBoxList keywords = Lines(Memo1);
+    // Blank lines alone are no keywords: no feed is asked for them.
+    TextBoxModel noLines;
+    const TextBoxList keywords = Lines(HoldsNoText(Memo1.text()) ? noLines : Memo1);
     FailureTally feeds;
     ApplyProxyChoice();
     const QStringList skipped = HarvestQuestionFeeds(keywords, *rss_reader, settings_, StringGrid1, *progress_, feeds);
@@ -29,19 +31,26 @@ void TForm1::HarvestQuestions()
     const bool noneLoaded = feeds.requests() > 0 && feeds.failures() == feeds.requests();
     Form1.setCaption(AppTitle + u' ' + settings_.questionSiteLabel
         + (noneLoaded ? QStringLiteral(": keine Feeds geladen") : QStringLiteral(" fertig gestellt ... ")));
-    // One box tells of the feeds that failed and of the keywords never asked for.
+    // One box tells of the feeds that failed and of the keywords never asked for; the
+    // skipped keywords alone are news, not a failure.
     QStringList told;
-    if (const QString failed = FeedFailureMessage(feeds); !failed.isEmpty())
+    const QString failed = FeedFailureMessage(feeds);
+    if (!failed.isEmpty())
         told.append(failed);
     if (!skipped.isEmpty())
         told.append(SkippedKeywordsMessage(skipped));
-    if (!told.isEmpty())
+    if (!failed.isEmpty())
         showError(told.join(u' '));
+    else if (!told.isEmpty())
+        showNotice(told.join(u' '));
 }
 
 void TForm1::HarvestCityQuestions()
 {
+    // The cities take the keywords' place for the harvest; the project keeps its own.
+    const QString before = Memo1.text();
     Lines(Memo1).LoadFromFile(AppDir + layout::CityFile);
+    KeywordsExpanded(before, Button6.caption());
     Button5Click();
 }
 

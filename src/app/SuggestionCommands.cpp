@@ -2,6 +2,7 @@
 #include "app/FolderLayout.h"
 #include "app/RecordedRun.h"
 #include "app/Unit1.h"
+#include "lists/LineRules.h"
 #include "lists/TextBoxList.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
@@ -9,19 +10,36 @@
 #include "suggest/SuggestionHarvest.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tarnel {
 
 namespace {
 
-// What the box says when the user cancelled: how far the harvest came, before the
-// failures of the requests it made.
-QString CancelledMessage(qsizetype done, qsizetype keywords, const QString& failures)
+// What the box says when the user cancelled: how far the harvest came (in a deeper
+// harvest, in which round), before the failures of the requests it made.
+QString CancelledMessage(const RoundReached& reached, int depth, const QString& failures)
 {
-    const QString said
-        = QStringLiteral("Abgebrochen nach %1 von %2 Keywords.").arg(QString::number(done), QString::number(keywords));
+    const QString where = depth > 1 ? QStringLiteral(" in Runde %1").arg(reached.round) : QString();
+    const QString said = QStringLiteral("Abgebrochen%1 nach %2 von %3 Keywords.")
+                             .arg(where, QString::number(reached.asked), QString::number(reached.keywords));
     return failures.isEmpty() ? said : said + u' ' + failures;
 }
+
+// What a harvest tells the user when it ends: nothing, a notice (a cancel, an earlier
+// file kept) or a failure (requests that failed, a run the history did not take).
+struct HarvestNews {
+    QString text;
+    bool failure = false;
+
+    void add(const QString& more, bool isFailure)
+    {
+        if (more.isEmpty())
+            return;
+        text = text.isEmpty() ? more : text + u' ' + more;
+        failure = failure || isFailure;
+    }
+};
 
 // What the harvest learnt of each line of the suggestion list, for the table: the
 // keyword of its round (a suggestion of the round before, in deeper harvests).
@@ -60,11 +78,14 @@ HistoryRun RunOf(const TForm1& form, SuggestionService service, const QDateTime&
 // One source harvest with its caption, its service (for the history) and its file in the
 // projects folder. Returns what the user is told about failed requests, a cancel or a
 // history that could not be written, empty when there is nothing to tell.
-QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString& sourceName, SuggestionService service,
-    const QString& filePrefix)
+HarvestNews HarvestInto(TForm1& form, const SuggestionSource& source, const QString& sourceName,
+    SuggestionService service, const QString& filePrefix)
 {
-    TextBoxList keywords = Lines(form.Memo1);
-    const bool noKeywords = keywords.Count() == 0;
+    // Blank lines alone are no keywords: the harvest runs as for an empty list, without
+    // a request, instead of asking for nothing and keeping the empty answer.
+    const bool noKeywords = HoldsNoText(form.Memo1.text());
+    TextBoxModel noLines;
+    const TextBoxList keywords = Lines(noKeywords ? noLines : form.Memo1);
     const QDateTime started = form.now();
     FailureTally requests;
     CancelWatch progress(form.workProgress());
@@ -74,21 +95,23 @@ QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString&
     const UserSettings& user = form.userSettings();
     const HarvestPacing pacing = HarvestPacing::From(user);
     form.ApplyProxyChoice();
+    RoundReached reached;
     const qsizetype found = HarvestRounds(
         lists, { user.depth, user.maxRequestsPerRound }, progress,
         [&form](int round, qsizetype requests) { return form.AskRound(RoundQuestionText(round, requests)); },
         [&](const SuggestionLists& round, WorkProgress& roundProgress) {
             return HarvestSuggestions(source, form.IdHTTP1, round, roundProgress, requests, pacing);
         },
-        originKeywords, requests);
+        originKeywords, requests, &reached);
     form.KeepHarvestFacts(Facts(Lines(form.Memo4), originKeywords, hits, sourceName));
     form.Form1.setCaption(form.AppTitle + u' ' + QString::number(found) + QStringLiteral(" gefunden"));
 
     const QString fileName = filePrefix + form.Projekte.editText() + QStringLiteral(".txt");
     const QString filePath = form.ProjectsDir() + fileName;
-    QString message = RequestFailureMessage(requests);
+    HarvestNews news;
+    news.add(RequestFailureMessage(requests), true);
     if (requests.unreachableHost().isEmpty() && progress.cancelled())
-        message = CancelledMessage(requests.requests(), keywords.Count(), message);
+        news.text = CancelledMessage(reached, user.depth, news.text);
     // A list without keywords asked nothing: no run to keep. Any other run is kept, a
     // failed or cancelled one too, so that the history says how it went.
     if (!noKeywords) {
@@ -96,8 +119,7 @@ QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString&
         const QString unrecorded
             = form.RecordHarvest(RunOf(form, service, started, requests, keywords.Count(), progress),
                 static_cast<int>(last), keywords.Line(last));
-        if (!unrecorded.isEmpty())
-            message = message.isEmpty() ? unrecorded : message + u' ' + unrecorded;
+        news.add(unrecorded, true);
     }
     // When no request came through, the empty list says nothing about the service: the
     // suggestions of an earlier harvest are worth more and stay, also after a cancel
@@ -105,51 +127,66 @@ QString HarvestInto(TForm1& form, const SuggestionSource& source, const QString&
     // any harvest that found nothing.
     const bool noneSucceeded = requests.failures() == requests.requests();
     const bool nothingCame = found == 0 && noneSucceeded && (requests.requests() > 0 || progress.cancelled());
-    if (nothingCame && IsExistingFile(filePath))
-        return message + QStringLiteral(" Die bisherige Datei %1 wurde behalten.").arg(fileName);
+    if (nothingCame && IsExistingFile(filePath)) {
+        news.add(QStringLiteral("Die bisherige Datei %1 wurde behalten.").arg(fileName), false);
+        return news;
+    }
     // An empty keyword list asks nothing, so an earlier harvest's file stays too.
     if (noKeywords) {
         form.StatusBar1.setText(QStringLiteral("Die Keyword-Liste ist leer."));
         if (IsExistingFile(filePath))
-            return message;
+            return news;
     }
     try {
         Lines(form.Memo4).SaveToFile(filePath);
     } catch (const AppError& error) {
         // The box that tells of the file also tells of the failed requests.
-        if (message.isEmpty())
+        if (news.text.isEmpty())
             throw;
-        throw AppError(ErrorBoxText(error.message()) + u' ' + message);
+        throw AppError(ErrorBoxText(error.message()) + u' ' + news.text);
     }
-    return message;
+    return news;
 }
 
 } // namespace
 
+std::optional<TForm1::SuggestionChoice> TForm1::CheckedSuggestionSource() const
+{
+    const SuggestionChoice choices[] = {
+        { &Bing, SuggestionService::Bing, &layout::BingSuggestionPrefix },
+        { &Google, SuggestionService::Google, &layout::GoogleSuggestionPrefix },
+        { &YouTube, SuggestionService::YouTube, &layout::YouTubeSuggestionPrefix },
+        { &Amazon, SuggestionService::Amazon, &layout::AmazonSuggestionPrefix },
+    };
+    for (const SuggestionChoice& choice : choices) {
+        if (choice.button->checked())
+            return choice;
+    }
+    return std::nullopt;
+}
+
+QString TForm1::SuggestionFilePrefix() const
+{
+    if (!suggestionFilePrefix_.isEmpty())
+        return suggestionFilePrefix_;
+    const std::optional<SuggestionChoice> checked = CheckedSuggestionSource();
+    return checked ? *checked->filePrefix : layout::SuggestionWorkbookPrefix;
+}
+
 void TForm1::Button1Click()
 {
-    // Each source button with its service and the file its harvest is kept in.
-    struct Choice {
-        const RadioButtonModel& button;
-        SuggestionService service;
-        const QString& filePrefix;
-    };
-    const Choice choices[] = {
-        { Bing, SuggestionService::Bing, layout::BingSuggestionPrefix },
-        { Google, SuggestionService::Google, layout::GoogleSuggestionPrefix },
-        { YouTube, SuggestionService::YouTube, layout::YouTubeSuggestionPrefix },
-        { Amazon, SuggestionService::Amazon, layout::AmazonSuggestionPrefix },
-    };
-    QString failures;
-    for (const Choice& choice : choices) {
-        if (choice.button.checked())
-            failures = HarvestInto(*this, SourceOf(choice.service, settings_, userSettings_), choice.button.caption(),
-                choice.service, choice.filePrefix);
+    HarvestNews news;
+    if (const std::optional<SuggestionChoice> choice = CheckedSuggestionSource()) {
+        suggestionFilePrefix_ = *choice->filePrefix;
+        news = HarvestInto(*this, SourceOf(choice->service, settings_, userSettings_), choice->button->caption(),
+            choice->service, *choice->filePrefix);
     }
     PageControl1.setActivePage(TabSheet2);
     PageControl2.setActivePage(Suchvorschläge);
-    if (!failures.isEmpty())
-        showError(failures);
+    if (news.failure)
+        showError(news.text);
+    else if (!news.text.isEmpty())
+        showNotice(news.text);
 }
 
 } // namespace tarnel

@@ -64,7 +64,7 @@ TForm1::TForm1(Settings settings, FormHost host)
     // The lists' start texts are no user's change.
     for (TextBoxModel* box : {&Memo1, &Memo2, &Memo3, &Memo4})
         box->clearUndo();
-    keywordsAsStored_ = Memo1.text();
+    keywords_ = KeywordState(Memo1.text());
     rss_reader = std::make_unique<Trss_reader>(
         Trss_reader::MainWindowTargets{StringGrid1, Memo2, ScreenCursor, AppDir}, settings_);
     ApplyProxyChoice();
@@ -107,15 +107,30 @@ void TForm1::showError(const QString& message)
     host_.errorBox.showError(ProgramName, ErrorBoxText(message));
 }
 
-Answer TForm1::Ask(const QString& text, bool withCancel)
+void TForm1::showNotice(const QString& message)
 {
-    return host_.questions.ask(ProgramName, text, withCancel);
+    ScreenCursor.setBusy(false);
+    host_.errorBox.showNotice(ProgramName, ErrorBoxText(message));
 }
 
-bool TForm1::MayReplace(const QString& file)
+Answer TForm1::Ask(const QString& text)
 {
-    return !IsExistingFile(file)
-        || Ask(QStringLiteral("Die Datei ") + ShownPath(file, AppDir) + QStringLiteral(" existiert bereits. Ersetzen?"))
+    return Ask(Question::YesNo(text));
+}
+
+Answer TForm1::Ask(const Question& question)
+{
+    return host_.questions.ask(ProgramName, question);
+}
+
+bool TForm1::MayReplace(const QString& file, bool byEmptyList)
+{
+    if (!IsExistingFile(file))
+        return true;
+    const QString shown = ShownPath(file, AppDir);
+    return Ask(byEmptyList ? QStringLiteral("Die Liste ist leer. Die Datei ") + shown
+                       + QStringLiteral(" durch eine leere Datei ersetzen?")
+                           : QStringLiteral("Die Datei ") + shown + QStringLiteral(" existiert bereits. Ersetzen?"))
         == Answer::Yes;
 }
 
@@ -222,17 +237,7 @@ void TForm1::Beenden1Click()
 
 bool TForm1::CloseQuery()
 {
-    if (!KeywordsChanged())
-        return true;
-    const Answer answer
-        = Ask(QStringLiteral("Änderungen am Projekt ") + Projekte.editText() + QStringLiteral(" speichern?"), true);
-    if (answer == Answer::Cancel)
-        return false;
-    // A save that fails throws past the end; one the user refuses leaves the list
-    // changed: either way the program stays open, so nothing is lost.
-    if (answer == Answer::Yes)
-        Button2Click();
-    return answer == Answer::No || !KeywordsChanged();
+    return !KeywordsChanged() || MayDropKeywords(Projekte.editText());
 }
 
 void TForm1::bertrag1Click()
@@ -240,6 +245,8 @@ void TForm1::bertrag1Click()
     TextBoxList keywords = Lines(Memo1);
     keywords.Clear();
     keywords.SetText(Lines(Memo4).Text());
+    // The suggestions are a list of their own now, no expansion of the keywords.
+    keywords_.replaced();
 }
 
 void TForm1::SetWordExpansionsEnabled(bool enabled)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/KeywordState.h"
 #include "controls/ComboBoxModel.h"
 #include "controls/SimpleControls.h"
 #include "controls/StringGridModel.h"
@@ -14,14 +15,15 @@
 #include "overview/OverviewModel.h"
 #include "overview/OverviewPicture.h"
 #include "platform/Settings.h"
+#include "suggest/SuggestionSource.h"
 #include "results/ResultTableModel.h"
 
 #include <QDateTime>
-#include <QSet>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tarnel {
 
@@ -186,10 +188,11 @@ public:
     void bertrag1Click();
     void Beenden1Click();
     void ProjektLoeschen1Click();
-    // Whether the program may end: asks "Änderungen am Projekt NAME speichern?" when
-    // the keyword list changed since it was last loaded or saved, and saves on "Ja".
-    // False when the user cancels or refuses the save; an AppError when the save fails.
-    // The window's close button and "Beenden" ask it, inside Run().
+    // Whether the program may end: asks "Änderungen am Projekt NAME speichern?" (Enter
+    // saves, Escape cancels) when the keyword list holds what its file lacks, or, for an
+    // expanded list, which list to save; saves as "Speichern" does. False when the user
+    // cancels or the save does not happen; an AppError when the save fails. The window's
+    // close button and "Beenden" ask it, inside Run().
     bool CloseQuery();
     void Speichernunter1Click();
     void CSV1Click();
@@ -274,27 +277,62 @@ public:
 
 private:
     void showError(const QString& message);
-    // A question box titled like the error box.
-    Answer Ask(const QString& text, bool withCancel = false);
+    // The same with the information icon, for news that is no failure.
+    void showNotice(const QString& message);
+    // A question box titled like the error box, with "Ja" and "Nein" ("Nein" for Enter).
+    Answer Ask(const QString& text);
+    Answer Ask(const Question& question);
     // Whether a file chosen in a save dialog may be written: a new one may; an existing
-    // one only when the user answers "Ja" to "Die Datei NAME existiert bereits. Ersetzen?".
-    bool MayReplace(const QString& file);
-    // Whether the keyword list differs from what was last loaded or saved (or, before
-    // either, what the start put there).
-    bool KeywordsChanged() const { return Memo1.text() != keywordsAsStored_; }
+    // one only when the user answers "Ja" to "Die Datei NAME existiert bereits. Ersetzen?",
+    // or, when an empty list would replace it, to "Die Liste ist leer. Die Datei NAME
+    // durch eine leere Datei ersetzen?".
+    bool MayReplace(const QString& file, bool byEmptyList = false);
+    // Whether the keyword list holds what the project's keyword file lacks (before a load
+    // or save: whether it differs from what the start put there).
+    bool KeywordsChanged() const { return keywords_.changed(Memo1.text()); }
+    // Saves the keyword list as project `name`, as "Speichern" does: an expanded list
+    // first asks which list to save. False when the user cancelled or refused to replace
+    // a file; an AppError when writing fails.
+    bool SaveKeywords(const QString& name);
+    // Writes `text` as the keyword file of `name` and records the name in the project
+    // list, only after the file is written; asks before replacing the file of a project
+    // that is not the current one, or a file by an empty list.
+    bool WriteProject(const QString& name, const QString& text);
+    // Before the keyword list is replaced or the program ends with changes in it: asks
+    // whether to save them as project `owner` and does. False when the user cancelled
+    // or the save did not happen.
+    bool MayDropKeywords(const QString& owner);
+    // An expansion with the caption `caption` turned the keyword list `before` into the
+    // list it holds now.
+    void KeywordsExpanded(const QString& before, const QString& caption);
     // Tells in the status bar that `done` happened to `file`, which holds `lines` lines.
     void ShowDone(const QString& done, const QString& file, qsizetype lines);
     // The two jobs of "Fragen" and "Städte": multiplying the keyword list with a word
     // file (a suggestion source checked) or harvesting questions (question site checked).
     // The expansions of "Erweitern" do the same with the word after the keyword.
     // `expansion` names it in the history ("fragen", "staedte", "alphabet", ...).
-    void ExpandKeywords(const QString& expansion, const QString& wordFile, WordPlace place = WordPlace::BeforeKeyword);
-    void ExpandKeywords(const QString& expansion, const QStringList& words, WordPlace place);
+    // `caption` names it in the question which list to save ("Fragen").
+    void ExpandKeywords(const QString& expansion, const QString& caption, const QString& wordFile,
+        WordPlace place = WordPlace::BeforeKeyword);
+    void ExpandKeywords(const QString& expansion, const QString& caption, const QStringList& words, WordPlace place);
     // Enables or disables every expansion by a word list: "Fragen" and "Erweitern"'s items.
     void SetWordExpansionsEnabled(bool enabled);
     // Enables "Vorschläge" and "Erweitern"'s items again, or (question site checked)
     // disables them with a tooltip that says why; run after SetWordExpansionsEnabled.
     void SetSuggestionHarvestsEnabled(bool enabled);
+    // A source button of the suggestion harvests with its service and the prefix of the
+    // file its harvest is kept in.
+    struct SuggestionChoice {
+        const RadioButtonModel* button;
+        SuggestionService service;
+        const QString* filePrefix;
+    };
+    // The suggestion source checked now; none with the question site checked.
+    std::optional<SuggestionChoice> CheckedSuggestionSource() const;
+    // The prefix of the files named after the suggestion list's source
+    // ("vorschlaege_google_"): the source of this run's last harvest, else the checked
+    // one, else (question site checked) "vorschlaege_".
+    QString SuggestionFilePrefix() const;
     // Reads the settings file at start; a broken file leaves the defaults.
     void LoadUserSettings();
     void HarvestQuestions();
@@ -335,12 +373,12 @@ private:
     Settings settings_;
     UserSettings userSettings_; // the choices of "Einstellungen"
     FormHost host_;
-    // The projects loaded or saved in this run: saving under one of these names replaces
-    // its file without a question, any other project's file only after one.
-    QSet<QString> projectsOfThisRun_;
-    QString keywordsAsStored_; // the keyword list as last loaded or saved
+    // The current project, the keyword list as its file holds it, and the list before
+    // an expansion.
+    KeywordState keywords_;
     HarvestFacts harvestFacts_; // what the last harvest learnt of each suggestion it brought
     QString harvestExpansion_; // see expansionOfHarvest
+    QString suggestionFilePrefix_; // the file prefix of this run's last suggestion harvest
     std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTimeUtc(); };
     NoWorkProgress noProgress_;
     const OverviewPictureWriter* pictureWriter_ = nullptr;

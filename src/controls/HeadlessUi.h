@@ -19,9 +19,11 @@ public:
     struct Shown {
         QString title;
         QString text;
+        bool notice = false; // shown with the information icon, not the error icon
     };
 
-    void showError(const QString& title, const QString& text) override { shown_.push_back({title, text}); }
+    void showError(const QString& title, const QString& text) override { shown_.push_back({ title, text }); }
+    void showNotice(const QString& title, const QString& text) override { shown_.push_back({ title, text, true }); }
 
     const std::vector<Shown>& shown() const { return shown_; }
     // The boxes shown since the last call, which are then forgotten.
@@ -68,29 +70,37 @@ private:
     std::deque<Answer> answers_;
 };
 
-// Answers questions from a queue. A question with no answer queued is answered "Nein",
-// or "Abbrechen" where offered, so that nothing is replaced or lost by accident.
+// Answers questions from a queue. A question with no answer queued is closed, as
+// Escape does ("Nein", or "Abbrechen" where offered), so that nothing is replaced or lost
+// by accident; so is one whose queued answer is none of its buttons.
 class ScriptedQuestions final : public QuestionBox {
 public:
     void queue(Answer answer) { answers_.push_back(answer); }
 
-    Answer ask(const QString&, const QString& text, bool withCancel) override
+    Answer ask(const QString&, const Question& question) override
     {
-        asked_.push_back(text);
+        asked_.push_back(question);
         if (answers_.empty())
-            return withCancel ? Answer::Cancel : Answer::No;
+            return question.escapeAnswer;
         const Answer answer = answers_.front();
         answers_.pop_front();
-        // A box without "Abbrechen" cannot be answered with it; closing it says "Nein".
-        return answer == Answer::Cancel && !withCancel ? Answer::No : answer;
+        return question.offers(answer) ? answer : question.escapeAnswer;
     }
 
     // The questions asked since the last call, which are then forgotten.
-    std::vector<QString> takeAsked() { return std::exchange(asked_, {}); }
+    std::vector<Question> takeQuestions() { return std::exchange(asked_, {}); }
+    // Their texts alone.
+    std::vector<QString> takeAsked()
+    {
+        std::vector<QString> texts;
+        for (Question& question : takeQuestions())
+            texts.push_back(std::move(question.text));
+        return texts;
+    }
 
 private:
     std::deque<Answer> answers_;
-    std::vector<QString> asked_;
+    std::vector<Question> asked_;
 };
 
 // Records the steps of the last run and cancels, when armed, before step index

@@ -3,6 +3,8 @@
 // The few things the logic asks of whoever shows it: the window program answers them
 // with real dialogs, the automation driver and the tests from a script.
 
+#include "controls/Question.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,9 @@ public:
     virtual ~ErrorBox() = default;
     // A modal box with the error icon and one OK button.
     virtual void showError(const QString& title, const QString& text) = 0;
+    // The same with the information icon: news that is no failure, such as a harvest the
+    // user cancelled.
+    virtual void showNotice(const QString& title, const QString& text) = 0;
 };
 
 // What the save dialog remembers during a run.
@@ -36,15 +41,12 @@ public:
     virtual bool execute(SaveDialogModel& dialog) = 0;
 };
 
-// The button that ends a question box.
-enum class Answer { Yes, No, Cancel };
-
 class QuestionBox {
 public:
     virtual ~QuestionBox() = default;
-    // A modal question with "Ja" and "Nein", and "Abbrechen" when `withCancel`; returns
-    // the button pressed. Closing the box is "Abbrechen" where offered, else "Nein".
-    virtual Answer ask(const QString& title, const QString& text, bool withCancel) = 0;
+    // A modal question with the question's buttons; returns the button pressed. Closing
+    // the box answers the question's escape answer.
+    virtual Answer ask(const QString& title, const Question& question) = 0;
 };
 
 class TextMeasurer {

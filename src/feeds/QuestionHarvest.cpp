@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <limits>
 
 namespace tarnel {
@@ -94,7 +95,13 @@ QString SkippedKeywordsMessage(const QStringList& skipped)
         return {};
     const QString count = skipped.size() == 1 ? QStringLiteral("1 Keyword")
                                               : QString::number(skipped.size()) + QStringLiteral(" Keywords");
-    return count + QStringLiteral(" übersprungen (Leerzeichen oder Umlaut): ") + skipped.join(QStringLiteral(", "));
+    // A box of hundreds of names is read by nobody: the first ones and how many more.
+    constexpr qsizetype named = 20;
+    const QString names = skipped.first(std::min(named, skipped.size())).join(QStringLiteral(", "));
+    const QString more = skipped.size() > named
+        ? QStringLiteral(" und %1 weitere").arg(skipped.size() - named)
+        : QString();
+    return count + QStringLiteral(" übersprungen (Leerzeichen oder Umlaut): ") + names + more;
 }
 
 void WidenGridColumns(StringGridModel& grid, quint16 min, const TextMeasurer& measurer)

@@ -43,7 +43,8 @@ QStringList HarvestQuestionFeeds(const TextList& keywords, Trss_reader& reader, 
     StringGridModel& grid, WorkProgress& progress, FailureTally& feeds, std::vector<qsizetype>* rowKeywords = nullptr);
 
 // What the user reads about the keywords a question harvest skipped:
-// "2 Keywords übersprungen (Leerzeichen oder Umlaut): kaffee maschine, müsli".
+// "2 Keywords übersprungen (Leerzeichen oder Umlaut): kaffee maschine, müsli"; past 20
+// names "… und 97 weitere".
 // Empty when none was skipped.
 QString SkippedKeywordsMessage(const QStringList& skipped);
 

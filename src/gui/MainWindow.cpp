@@ -29,9 +29,11 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -394,13 +396,25 @@ void MainWindow::restorePlace()
     const std::optional<WindowPlace> place = ReadWindowPlace(form_.UserSettingsFile());
     if (!place)
         return;
-    // The top edge must lie on a screen, so that the title bar can be reached; a place
-    // on a screen that is gone is left to the window system, with the default size (a
-    // maximised window opens maximised all the same).
+    // The window comes back whole on the screen that holds the middle of its top edge,
+    // else on the primary one (its screen is gone, or the file was edited): a size or
+    // place that does not fit is clamped to the screen's area for windows. A maximised
+    // window opens maximised all the same.
     const QPoint topMiddle(place->normal.center().x(), place->normal.top());
-    const auto showsIt = [&topMiddle](const QScreen* s) { return s->availableGeometry().contains(topMiddle); };
-    if (std::ranges::any_of(QGuiApplication::screens(), showsIt))
-        setGeometry(place->normal);
+    const QScreen* screen = QGuiApplication::screenAt(topMiddle);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The frame as the window system tells it once the window exists; one that learns it
+    // only on showing (X11) tells nothing yet, and the style's title bar height stands in.
+    create();
+    QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull())
+        frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    // Never smaller than the window may be, lest it grow past the edge again.
+    const QRect wanted(place->normal.topLeft(), place->normal.size().expandedTo(minimumSize()));
+    setGeometry(ClampToScreen(wanted, screen->availableGeometry(), frame));
     if (place->maximised)
         setWindowState(windowState() | Qt::WindowMaximized);
 }

@@ -74,7 +74,7 @@ private:
     void openSettings();
     // "Verlauf …": reads the project's runs, then shows them in their dialog.
     void openHistory();
-    // Takes the place that storePlace kept, where a screen still shows it.
+    // Takes the place that storePlace kept, clamped so that the window lies whole on a screen.
     void restorePlace();
     void refreshControls();
     void applyBusyCursor();

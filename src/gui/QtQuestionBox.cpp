@@ -5,24 +5,42 @@
 
 namespace tarnel {
 
-Answer QtQuestionBox::ask(const QString& title, const QString& text, bool withCancel)
+namespace {
+
+QMessageBox::ButtonRole RoleOf(Answer answer)
 {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent_.data());
+    switch (answer) {
+    case Answer::Yes: return QMessageBox::YesRole;
+    case Answer::No: return QMessageBox::NoRole;
+    case Answer::Cancel: return QMessageBox::RejectRole;
+    case Answer::Original:
+    case Answer::Expanded: return QMessageBox::AcceptRole;
+    }
+    return QMessageBox::AcceptRole;
+}
+
+} // namespace
+
+Answer QtQuestionBox::ask(const QString& title, const Question& question)
+{
+    QMessageBox box(QMessageBox::Question, title, question.text, QMessageBox::NoButton, parent_.data());
     box.setTextFormat(Qt::PlainText);
     // German captions whether or not the toolkit's translation is installed.
-    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
-    QPushButton* cancel = withCancel ? box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole) : nullptr;
-    // Nothing is replaced by a slip of the Enter key; Escape and the close button answer
-    // "Abbrechen" where offered, else "Nein".
-    box.setDefaultButton(no);
-    box.setEscapeButton(cancel ? static_cast<QAbstractButton*>(cancel) : no);
+    std::vector<std::pair<QAbstractButton*, Answer>> buttons;
+    for (const Question::Button& button : question.buttons) {
+        QPushButton* added = box.addButton(button.caption, RoleOf(button.answer));
+        buttons.emplace_back(added, button.answer);
+        if (button.answer == question.defaultAnswer)
+            box.setDefaultButton(added);
+        if (button.answer == question.escapeAnswer)
+            box.setEscapeButton(added);
+    }
     box.exec();
-    if (box.clickedButton() == yes)
-        return Answer::Yes;
-    if (box.clickedButton() == no)
-        return Answer::No;
-    return cancel ? Answer::Cancel : Answer::No;
+    for (const auto& [button, answer] : buttons) {
+        if (box.clickedButton() == button)
+            return answer;
+    }
+    return question.escapeAnswer;
 }
 
 } // namespace tarnel

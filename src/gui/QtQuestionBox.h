@@ -8,12 +8,13 @@ class QWidget;
 
 namespace tarnel {
 
-// The question box: modal, question icon, "Ja" and "Nein" (and "Abbrechen").
+// The question box: modal, question icon, the question's buttons with its default one
+// for Enter and its escape one for Escape and the close button.
 class QtQuestionBox final : public QuestionBox {
 public:
     // The window the box is centred on and modal to.
     void setParentWindow(QWidget* window) { parent_ = window; }
-    Answer ask(const QString& title, const QString& text, bool withCancel) override;
+    Answer ask(const QString& title, const Question& question) override;
 
 private:
     QPointer<QWidget> parent_;

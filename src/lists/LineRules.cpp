@@ -92,4 +92,9 @@ QString WithCrLfBreaks(const QString& text)
     return WithCrLfBreaks(kept);
 }
 
+bool HoldsNoText(QStringView text)
+{
+    return UpToNul(text).trimmed().isEmpty();
+}
+
 } // namespace tarnel

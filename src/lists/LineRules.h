@@ -18,6 +18,10 @@ QString WithCrLfBreaks(QStringView text);
 // The same; a text that needs no change is returned without a copy.
 QString WithCrLfBreaks(const QString& text);
 
+// Whether a list's text has no line with anything but blanks in it: such a list is
+// empty to the user, whatever breaks and blanks it holds (up to a NUL, as ever).
+bool HoldsNoText(QStringView text);
+
 inline const QString CrLf = QStringLiteral("\r\n");
 
 } // namespace tarnel

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
+
 namespace tarnel {
 
 namespace {
@@ -49,6 +51,21 @@ std::optional<WindowPlace> ReadWindowPlace(const QString& fileName)
         || (maximised != QStringLiteral("0") && maximised != QStringLiteral("1")))
         return std::nullopt;
     return WindowPlace { QRect(*left, *top, *width, *height), maximised == QStringLiteral("1") };
+}
+
+QRect ClampToScreen(QRect normal, QRect available, QMargins frame)
+{
+    if (available.isEmpty() || normal.isEmpty())
+        return normal;
+    // Where the inner area may lie so that the frame stays within `available`. A frame
+    // too large for the screen still leaves one pixel of window (nothing fits then).
+    const QRect inner = available.marginsRemoved(frame);
+    const int width = std::max(1, std::min(normal.width(), inner.width()));
+    const int height = std::max(1, std::min(normal.height(), inner.height()));
+    const int left
+        = std::clamp(normal.left(), inner.left(), std::max(inner.left(), inner.left() + inner.width() - width));
+    const int top = std::clamp(normal.top(), inner.top(), std::max(inner.top(), inner.top() + inner.height() - height));
+    return QRect(left, top, width, height);
 }
 
 bool WriteWindowPlace(const QString& fileName, const WindowPlace& place)

@@ -41,13 +41,22 @@ QString RoundQuestionText(int round, qsizetype requests)
 
 qsizetype HarvestRounds(const SuggestionLists& lists, const RoundLimits& limits, WorkProgress& progress,
     const RoundQuestion& mayStart, const RoundHarvest& harvestRound, QStringList& originKeywords,
-    FailureTally& requests)
+    FailureTally& requests, RoundReached* reached)
 {
+    RoundReached last;
+    // Counts the requests of the round that starts now.
+    const auto startRound = [&last, &requests](int round, qsizetype keywords) {
+        last = { round, keywords, requests.requests() };
+    };
+    const auto endRound = [&last, &requests] { last.asked = requests.requests() - last.asked; };
+
     CancelWatch watch(progress);
     std::vector<qsizetype> origins;
     std::vector<SuggestionHits> hits;
+    startRound(1, lists.keywords.Count());
     const qsizetype firstFound
         = harvestRound({ lists.keywords, lists.work, lists.suggestions, &origins, &hits }, watch);
+    endRound();
 
     TextBoxList found(lists.suggestions);
     QStringList lines;
@@ -85,8 +94,10 @@ qsizetype HarvestRounds(const SuggestionLists& lists, const RoundLimits& limits,
         std::vector<qsizetype> roundOrigins;
         std::vector<SuggestionHits> roundHits;
         RoundProgress roundProgress(watch, round);
+        startRound(round, next.size());
         const qsizetype roundFound
             = harvestRound({ keywords, lists.work, roundBox, &roundOrigins, &roundHits }, roundProgress);
+        endRound();
         const TextBoxList roundLines(roundBox);
         previous.clear();
         for (qsizetype i = 0; i < roundFound; ++i) {
@@ -112,6 +123,8 @@ qsizetype HarvestRounds(const SuggestionLists& lists, const RoundLimits& limits,
         *lists.origins = std::move(origins);
     if (lists.hits)
         *lists.hits = std::move(hits);
+    if (reached)
+        *reached = last;
     return lines.size();
 }
 

@@ -22,6 +22,14 @@ struct RoundLimits {
 // A later round with more requests than this asks the user first.
 inline constexpr qsizetype AskAboveRequests = 200;
 
+// How far a harvest came: the round it ended in, that round's keywords and how many
+// of them were asked.
+struct RoundReached {
+    int round = 1;
+    qsizetype keywords = 0;
+    qsizetype asked = 0;
+};
+
 // The question before a large round: "Runde 2: 1.340 Anfragen – fortfahren?".
 QString RoundQuestionText(int round, qsizetype requests);
 
@@ -42,8 +50,9 @@ using RoundHarvest = std::function<qsizetype(const SuggestionLists& lists, WorkP
 // originKeywords gets, for each line of the suggestion list, the keyword that brought it
 // (a suggestion of an earlier round for the lines of later rounds); lists.origins, when
 // given, the index of that keyword in the keyword list, -1 for later rounds.
+// `reached`, when given, learns the last round that started.
 qsizetype HarvestRounds(const SuggestionLists& lists, const RoundLimits& limits, WorkProgress& progress,
     const RoundQuestion& mayStart, const RoundHarvest& harvestRound, QStringList& originKeywords,
-    FailureTally& requests);
+    FailureTally& requests, RoundReached* reached = nullptr);
 
 } // namespace tarnel

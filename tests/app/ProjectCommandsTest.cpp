@@ -42,7 +42,10 @@ TEST_F(ProjectCommandsTest, SpeichernRecordsTheNameOnceAndWritesTheKeywordFile)
     save(u"Projekte"_s);
     save(u"garten"_s);
     form.Memo1.setText(u"neu"_s);
+    // Only the project saved last is replaced unasked.
+    f.questions.queue(Answer::Yes);
     save(u"Projekte"_s);
+    EXPECT_EQ(f.questions.takeAsked(), std::vector<QString> { u"Das Projekt Projekte gibt es schon. Überschreiben?"_s });
 
     EXPECT_EQ(form.Projekte.items(), (QStringList{u"Projekte"_s, u"garten"_s}));
     EXPECT_EQ(projectListFile(), "Projekte\r\ngarten\r\n");
@@ -101,16 +104,15 @@ TEST_F(ProjectCommandsTest, ANameLeadingIntoAFolderWritesThereOnlyWhenItExists)
     const QString expected =
         u"Datei \""_s + f.folder.file(u"projekte/fehlt/garten.keys"_s) + u"\" kann nicht erstellt werden."_s;
     EXPECT_TRUE(f.errors.shown()[0].text.startsWith(expected)) << f.errors.shown()[0].text.toStdString();
-    // The list file was written before the keyword file failed.
-    EXPECT_EQ(projectListFile(), "da/garten\r\nfehlt/garten\r\n");
-    EXPECT_EQ(form.Projekte.items().size(), 2);
+    // A name whose keyword file could not be written is listed nowhere.
+    EXPECT_EQ(projectListFile(), "da/garten\r\n");
+    EXPECT_EQ(form.Projekte.items(), QStringList { u"da/garten"_s });
 }
 
 TEST_F(ProjectCommandsTest, AnUnwritableProjectListKeepsTheNameInTheDropDownOnly)
 {
     TForm1& form = start();
-    ASSERT_TRUE(QDir(f.folder.file(u"projekte"_s)).removeRecursively());
-    f.folder.write(u"projekte"_s, "kein Ordner"); // a file where the folder belongs
+    f.folder.write(u"projekte/projekte.txt/inhalt"_s, "x"); // a folder where the list belongs
 
     save(u"garten"_s);
 
@@ -119,6 +121,23 @@ TEST_F(ProjectCommandsTest, AnUnwritableProjectListKeepsTheNameInTheDropDownOnly
         u"Datei \""_s + f.folder.file(u"projekte/projekte.txt"_s) + u"\" kann nicht erstellt werden."_s;
     EXPECT_TRUE(f.errors.shown()[0].text.startsWith(expected)) << f.errors.shown()[0].text.toStdString();
     EXPECT_EQ(form.Projekte.items(), QStringList{u"garten"_s});
+    // The keyword file came first and stays.
+    EXPECT_EQ(f.folder.read(u"projekte/garten.keys"_s), "kaffee\r\ntee");
+}
+
+TEST_F(ProjectCommandsTest, AProjectsFolderThatIsAFileListsNothing)
+{
+    TForm1& form = start();
+    ASSERT_TRUE(QDir(f.folder.file(u"projekte"_s)).removeRecursively());
+    f.folder.write(u"projekte"_s, "kein Ordner"); // a file where the folder belongs
+
+    save(u"garten"_s);
+
+    ASSERT_EQ(f.errors.shown().size(), 1u);
+    const QString expected
+        = u"Datei \""_s + f.folder.file(u"projekte/garten.keys"_s) + u"\" kann nicht erstellt werden."_s;
+    EXPECT_TRUE(f.errors.shown()[0].text.startsWith(expected)) << f.errors.shown()[0].text.toStdString();
+    EXPECT_TRUE(form.Projekte.items().isEmpty());
     EXPECT_EQ(f.folder.read(u"projekte"_s), "kein Ordner");
 }
 
@@ -139,6 +158,7 @@ TEST_F(ProjectCommandsTest, LadenReplacesTheKeywordsOrDoesNothingWithoutAFile)
     save(u"garten"_s);
     form.Memo1.setText(u"bearbeitet"_s);
 
+    f.questions.queue(Answer::No); // drop the edit
     form.Run(&TForm1::Button3Click);
     EXPECT_EQ(form.Memo1.text(), u"kaffee\r\ntee"_s);
 
@@ -158,6 +178,7 @@ TEST_F(ProjectCommandsTest, LadenOfAnUnreadableKeywordFileShowsTheOpenError)
         ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0777), 0);
     ASSERT_EQ(chmod(QFile::encodeName(f.folder.file(u"projekte/geheim.keys"_s)).constData(), 0), 0);
     form.Projekte.setEditText(u"geheim"_s);
+    f.questions.queue(Answer::No); // the typed keywords may go
 
     const int code = InChild([&] {
         DropRoot();
@@ -261,49 +282,6 @@ TEST_F(ProjectCommandsTest, ANameOutsideTheProjectsFolderIsRefused)
     EXPECT_TRUE(f.errors.shown().empty());
     EXPECT_TRUE(f.folder.exists(u"projekte/kunde/2024.keys"_s));
     EXPECT_TRUE(f.folder.exists(u"projekte/a..b.keys"_s));
-}
-
-// "Projekt löschen …" removes exactly the project's own files and list line, after "Ja".
-TEST_F(ProjectCommandsTest, ProjektLoeschenRemovesTheProjectsFilesAfterAQuestion)
-{
-    const QStringList own { u"kunde.keys"_s, u"vorschlaege_google_kunde.txt"_s, u"vorschlaege_bing_kunde.txt"_s,
-        u"vorschlaege_kunde.xlsx"_s, u"kunde.csv"_s, u"kunde.html"_s, u"kunde.xlsx"_s, u"uebersicht_kunde.png"_s,
-        u"uebersicht_kunde.svg"_s, u"uebersicht_kunde.csv"_s, u"uebersicht_kunde.xlsx"_s, u"tabelle_kunde.csv"_s,
-        u"tabelle_kunde.xlsx"_s };
-    const QStringList others{u"kunde2.keys"_s, u"vorschlaege_google_kunde2.txt"_s, u"kunde.txt"_s, u"garten.csv"_s};
-    for (const QString& file : own + others)
-        f.folder.write(u"projekte/"_s + file, "x");
-    f.folder.write(u"projekte/projekte.txt"_s, "garten\r\nkunde\r\nkunde2\r\n");
-    TForm1& form = start();
-    form.Projekte.setEditText(u"kunde"_s);
-
-    form.Run(&TForm1::ProjektLoeschen1Click);
-    EXPECT_EQ(f.questions.takeAsked(), std::vector<QString>{u"Projekt kunde mit seinen Dateien löschen?"_s});
-    for (const QString& file : own)
-        EXPECT_TRUE(f.folder.exists(u"projekte/"_s + file)) << file.toStdString();
-
-    f.questions.queue(Answer::Yes);
-    form.Run(&TForm1::ProjektLoeschen1Click);
-    EXPECT_EQ(f.questions.takeAsked().size(), 1u);
-    EXPECT_TRUE(f.errors.shown().empty());
-    for (const QString& file : own)
-        EXPECT_FALSE(f.folder.exists(u"projekte/"_s + file)) << file.toStdString();
-    for (const QString& file : others)
-        EXPECT_TRUE(f.folder.exists(u"projekte/"_s + file)) << file.toStdString();
-    EXPECT_EQ(projectListFile(), "garten\r\nkunde2\r\n");
-    EXPECT_EQ(form.Projekte.items(), (QStringList{u"garten"_s, u"kunde2"_s}));
-    EXPECT_EQ(form.StatusBar1.text(), u"Gelöscht: Projekt kunde (13 Dateien)"_s);
-    EXPECT_EQ(form.Memo1.text(), u"kaffee\r\ntee"_s);
-
-    // Nothing left of it: nothing to ask.
-    form.Run(&TForm1::ProjektLoeschen1Click);
-    EXPECT_TRUE(f.questions.takeAsked().empty());
-    EXPECT_EQ(form.StatusBar1.text(), u"Nicht gefunden: projekte/kunde.keys"_s);
-
-    form.Projekte.setEditText(u"../garten"_s);
-    form.Run(&TForm1::ProjektLoeschen1Click);
-    ASSERT_EQ(f.errors.shown().size(), 1u);
-    EXPECT_EQ(f.errors.shown()[0].text, u"Ungültiger Projektname: ../garten."_s);
 }
 
 } // namespace

@@ -65,6 +65,7 @@ TEST_F(UndoAndStatusTest, EveryReplacementByAClickIsOneUndoStep)
         { "Fragen", &TForm1::Button5Click, { &form().Memo1, &form().Memo2, &form().Memo4 } },
         { "Vorschläge", &TForm1::Button1Click, { &form().Memo2, &form().Memo4 } },
     };
+    f.questions.queue(Answer::No); // "Laden" asks about the changed keywords first
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.push(FakeHttpServer::Ok(R"(<?xml version="1.0"?><results><entry><suggestion data="neu"/>)"

@@ -261,7 +261,7 @@ TEST_F(XlsxExport, SuggestionListIsOneColumnUnderItsHeader)
     form.Run(&TForm1::XLSX1Click);
     ASSERT_TRUE(f.errors.shown().empty());
 
-    const QJsonObject book = ReadWithOpenpyxl(form.ProjectsDir() + QStringLiteral("vorschlaege_kunde.xlsx"));
+    const QJsonObject book = ReadWithOpenpyxl(form.ProjectsDir() + QStringLiteral("vorschlaege_google_kunde.xlsx"));
     const QJsonObject sheet = book[u"sheets"][0].toObject();
     std::vector<QStringList> expected { { QStringLiteral("Suchvorschlag") } };
     for (const QString& text : TrickyTexts)
@@ -269,7 +269,7 @@ TEST_F(XlsxExport, SuggestionListIsOneColumnUnderItsHeader)
     EXPECT_EQ(Values(sheet), expected);
     ExpectTextCellsAndBoldHeader(sheet);
     EXPECT_EQ(form.StatusBar1.text(),
-        QStringLiteral("Exportiert: projekte/vorschlaege_kunde.xlsx (%1 Zeilen)").arg(TrickyTexts.size()));
+        QStringLiteral("Exportiert: projekte/vorschlaege_google_kunde.xlsx (%1 Zeilen)").arg(TrickyTexts.size()));
 }
 
 TEST_F(XlsxExport, OverviewHasAllSuggestionsThenASheetPerGroup)
@@ -309,7 +309,7 @@ TEST_F(XlsxExport, EmptySuggestionListGivesTheHeaderAlone)
     form.Projekte.setEditText(QStringLiteral("leer"));
     form.Run(&TForm1::XLSX1Click);
     ASSERT_TRUE(f.errors.shown().empty());
-    const QJsonObject book = ReadWithOpenpyxl(form.ProjectsDir() + QStringLiteral("vorschlaege_leer.xlsx"));
+    const QJsonObject book = ReadWithOpenpyxl(form.ProjectsDir() + QStringLiteral("vorschlaege_google_leer.xlsx"));
     EXPECT_EQ(
         Values(book[u"sheets"][0].toObject()), (std::vector<QStringList> { { QStringLiteral("Suchvorschlag") } }));
 }

@@ -80,7 +80,9 @@ TEST_P(HarvestTest, FilteredKeywordsAloneCompleteAndAreNamed)
 
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_EQ(form().Form1.caption(), u"Tarnel 0.2b gutefrage.net fertig gestellt ... "_s);
+    // Nothing failed: a notice, not an error.
     ASSERT_EQ(fixture_.errors.shown().size(), 1u);
+    EXPECT_TRUE(fixture_.errors.shown()[0].notice);
     EXPECT_EQ(fixture_.errors.shown()[0].text,
         u"2 Keywords übersprungen (Leerzeichen oder Umlaut): fußball, hund katze."_s);
 }
@@ -91,6 +93,43 @@ TEST_P(HarvestTest, OneSkippedKeywordIsNamedInTheSingular)
 
     ASSERT_EQ(fixture_.errors.shown().size(), 1u);
     EXPECT_EQ(fixture_.errors.shown()[0].text, u"1 Keyword übersprungen (Leerzeichen oder Umlaut): müsli."_s);
+}
+
+TEST_P(HarvestTest, BlankLinesAloneAskForNoFeed)
+{
+    harvest(u"\r\n \r\n\t"_s);
+
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(fixture_.errors.shown().empty());
+}
+
+TEST_P(HarvestTest, PastTwentySkippedKeywordsOnlyTheirNumberIsTold)
+{
+    const auto skipped = [](int count) {
+        QStringList keywords;
+        for (int i = 1; i <= count; ++i)
+            keywords.append(u"k %1"_s.arg(i));
+        return keywords;
+    };
+    struct Case {
+        int count;
+        QString told;
+    };
+    const Case cases[] = {
+        { 20, u"20 Keywords übersprungen (Leerzeichen oder Umlaut): "_s + skipped(20).join(u", "_s) + u"."_s },
+        { 21, u"21 Keywords übersprungen (Leerzeichen oder Umlaut): "_s + skipped(20).join(u", "_s)
+                + u" und 1 weitere."_s },
+        { 117, u"117 Keywords übersprungen (Leerzeichen oder Umlaut): "_s + skipped(20).join(u", "_s)
+                + u" und 97 weitere."_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        harvest(skipped(c.count).join(u"\r\n"_s));
+        const auto shown = fixture_.errors.takeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, c.told);
+        EXPECT_TRUE(shown[0].notice);
+    }
 }
 
 TEST_P(HarvestTest, FeedsThatCannotBeLoadedAreToldAfterTheHarvest)

@@ -88,6 +88,52 @@ TEST(WindowPlaceFile, ThePlaceAndTheSettingsKeepEachOther)
     EXPECT_EQ(folder.read(u"tarnel.ini"_s), again);
 }
 
+// A kept place is clamped to the screen that shows it: the whole window, its frame
+// (a title bar of 30 pixels, mostly) around the inner area included, lies in the
+// screen's area for windows.
+TEST(WindowPlaceFile, ClampToScreenPutsTheWholeWindowOnTheScreen)
+{
+    const QRect first(0, 0, 1280, 1024);
+    const QRect second(1280, 0, 1920, 1080); // right of the first
+    const QRect belowPanel(0, 40, 1280, 984); // a panel takes the top 40 pixels
+    const QMargins bar(0, 30, 0, 0);
+    const QMargins borders(4, 30, 4, 4);
+    struct Case {
+        const char* what;
+        QRect normal;
+        QRect available;
+        QMargins frame;
+        QRect expected;
+    };
+    const Case cases[] = {
+        { "fits", QRect(100, 100, 800, 600), first, bar, QRect(100, 100, 800, 600) },
+        { "fits exactly", QRect(0, 30, 1280, 994), first, bar, QRect(0, 30, 1280, 994) },
+        { "fits exactly with borders", QRect(4, 30, 1272, 990), first, borders, QRect(4, 30, 1272, 990) },
+        { "too large", QRect(0, 0, 2400, 1600), first, bar, QRect(0, 30, 1280, 994) },
+        { "too large, elsewhere", QRect(-500, 700, 2400, 1600), first, bar, QRect(0, 30, 1280, 994) },
+        { "too large with borders", QRect(0, 0, 2400, 1600), first, borders, QRect(4, 30, 1272, 990) },
+        { "off the right edge", QRect(1000, 100, 800, 600), first, bar, QRect(480, 100, 800, 600) },
+        { "off the right edge with borders", QRect(1000, 100, 800, 600), first, borders, QRect(476, 100, 800, 600) },
+        { "off the bottom edge", QRect(100, 1010, 800, 600), first, bar, QRect(100, 424, 800, 600) },
+        { "off the bottom edge with borders", QRect(100, 1010, 800, 600), first, borders, QRect(100, 420, 800, 600) },
+        { "negative", QRect(-300, -50, 800, 600), first, bar, QRect(0, 30, 800, 600) },
+        { "title bar above the top", QRect(100, 10, 800, 600), first, bar, QRect(100, 30, 800, 600) },
+        { "no frame", QRect(100, 0, 800, 600), first, QMargins(), QRect(100, 0, 800, 600) },
+        { "below a panel", QRect(100, 50, 800, 600), belowPanel, bar, QRect(100, 70, 800, 600) },
+        { "second screen", QRect(1500, 200, 800, 600), second, bar, QRect(1500, 200, 800, 600) },
+        { "second screen, off its right edge", QRect(3000, 500, 800, 600), second, bar, QRect(2400, 480, 800, 600) },
+        { "second screen, left of it", QRect(100, 100, 800, 600), second, bar, QRect(1280, 100, 800, 600) },
+        { "second screen, too large", QRect(1280, 0, 2400, 1600), second, bar, QRect(1280, 30, 1920, 1050) },
+        { "no screen known", QRect(5000, 4000, 800, 600), QRect(), bar, QRect(5000, 4000, 800, 600) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ClampToScreen(c.normal, c.available, c.frame), c.expected);
+    }
+    // A frame taller than the screen leaves nothing that fits, yet a window of some size.
+    EXPECT_FALSE(ClampToScreen(QRect(0, 0, 300, 200), QRect(0, 0, 640, 20), bar).isEmpty());
+}
+
 // A settings file that the start reported broken stays as the user left it.
 TEST(WindowPlaceFile, ABrokenSettingsFileIsNotTouched)
 {

@@ -264,7 +264,11 @@ Command parseAnswer(QStringView rest)
         return AnswerCommand{Answer::No};
     if (words[0] == u"cancel")
         return AnswerCommand{Answer::Cancel};
-    return bad(QStringLiteral("answer: expected yes, no or cancel, not ") + quoted(words[0]));
+    if (words[0] == u"original")
+        return AnswerCommand { Answer::Original };
+    if (words[0] == u"expanded")
+        return AnswerCommand { Answer::Expanded };
+    return bad(QStringLiteral("answer: expected yes, no, cancel, original or expanded, not ") + quoted(words[0]));
 }
 
 Command parsePrint(QStringView rest)

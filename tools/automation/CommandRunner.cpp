@@ -202,7 +202,7 @@ CommandRunner::Reply CommandRunner::operator()(const PrintCommand& command)
     case Printable::Status: return {PrintStatus(form_.StatusBar1.text())};
     case Printable::About: return {PrintAbout(form_.AboutText)};
     case Printable::Settings: return {PrintSettings(form_.userSettings())};
-    case Printable::Questions: return {PrintQuestions(questions_.takeAsked())};
+    case Printable::Questions: return {PrintQuestions(questions_.takeQuestions())};
     case Printable::Overview:
         // The page groups the list when it is shown; a script sees it as shown now.
         form_.Run(&TForm1::RefreshOverview);

@@ -105,15 +105,21 @@ QString PrintErrors(const std::vector<RecordingErrorBox::Shown>& shown)
 {
     QString out = line(u"errors", number(static_cast<qsizetype>(shown.size())));
     for (const RecordingErrorBox::Shown& box : shown)
-        out += line(u"error", EscapeValue(box.title) + u'\t' + EscapeValue(box.text));
+        out += line(box.notice ? u"notice" : u"error", EscapeValue(box.title) + u'\t' + EscapeValue(box.text));
     return out;
 }
 
-QString PrintQuestions(const std::vector<QString>& asked)
+QString PrintQuestions(const std::vector<Question>& asked)
 {
     QString out = line(u"questions", number(static_cast<qsizetype>(asked.size())));
-    for (const QString& text : asked)
-        out += line(u"question", EscapeValue(text));
+    for (const Question& question : asked) {
+        out += line(u"question", EscapeValue(question.text));
+        QStringList buttons;
+        for (const Question::Button& button : question.buttons)
+            buttons.append(EscapeValue(ShownCaption(button.caption)));
+        out += line(u"buttons", buttons.join(u'\t'));
+        out += line(u"default", EscapeValue(ShownCaption(question.captionOf(question.defaultAnswer))));
+    }
     return out;
 }
 

@@ -28,7 +28,7 @@ QString PrintState(const TForm1& form);
 QString PrintErrors(const std::vector<RecordingErrorBox::Shown>& shown);
 QString PrintProgress(const RecordingWorkProgress& progress);
 // "questions N", then a line "question TEXT" per question asked.
-QString PrintQuestions(const std::vector<QString>& asked);
+QString PrintQuestions(const std::vector<Question>& asked);
 // One line "setting NAME VALUE" per choice of "Einstellungen"; an empty VALUE is "keine Angabe".
 QString PrintSettings(const UserSettings& settings);
 // Per group in order a line "group NAME COUNT", then one line "member TEXT" per suggestion.
