@@ -4,6 +4,7 @@
 #include "lists/PlainList.h"
 #include "lists/TextBoxList.h"
 #include "platform/FileSystem.h"
+#include "platform/UserSettingsFile.h"
 
 #include <functional>
 
@@ -89,6 +90,8 @@ private:
 
 void TForm1::ExpandKeywords(const QString& expansion, const QString& caption, const QString& wordFile, WordPlace place)
 {
+    // Nothing is multiplied for a harvest that may not send a request.
+    CheckProxyUsable(userSettings_);
     const QString before = Memo1.text();
     // A missing word file ends the click here: the keywords stay and nothing is fetched.
     MultiplyByWords(*this, [&wordFile](TextList& words) { words.LoadFromFile(wordFile); }, place);
@@ -100,6 +103,7 @@ void TForm1::ExpandKeywords(const QString& expansion, const QString& caption, co
 void TForm1::ExpandKeywords(
     const QString& expansion, const QString& caption, const QStringList& wordList, WordPlace place)
 {
+    CheckProxyUsable(userSettings_);
     const QString before = Memo1.text();
     MultiplyByWords(
         *this,

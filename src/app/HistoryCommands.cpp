@@ -72,9 +72,9 @@ const HistoryRun* RunWithId(const std::vector<HistoryRun>& runs, qint64 id)
 
 } // namespace
 
-History TForm1::OpenHistory()
+History TForm1::OpenHistory(History::OnDamage onDamage)
 {
-    OpenedHistory opened = History::open(AppDir + layout::HistoryFile);
+    OpenedHistory opened = History::open(AppDir + layout::HistoryFile, History::DefaultBusyTimeoutMs, onDamage);
     if (!opened.notice.isEmpty())
         showError(opened.notice);
     return std::move(opened.history);
@@ -89,6 +89,9 @@ QString TForm1::RecordHarvest(HistoryRun run, int lastIndex, const QString& last
             const HistoryWait wait(history, *progress_, lastIndex, lastKeyword, static_cast<int>(harvestFacts_.size()));
             id = history.record(run, SuggestionsOf(harvestFacts_));
         }
+        // Damage found while writing: the run went into a new history; the old one was set aside.
+        if (const QString notice = history.takeNotice(); !notice.isEmpty())
+            showError(notice);
         const QHash<QString, FirstSeen> seen = history.firstSeen(id);
         for (TableRow& row : harvestFacts_) {
             const FirstSeen first = seen.value(row.suggestion);
@@ -117,7 +120,7 @@ void TForm1::Verlauf1Click()
 {
     Verlauf = HistoryPanel {};
     Verlauf.project = Projekte.editText();
-    Verlauf.runs = OpenHistory().runs(Verlauf.project);
+    Verlauf.runs = OpenHistory(History::OnDamage::Report).runs(Verlauf.project);
 }
 
 void TForm1::CompareRuns(qint64 runA, qint64 runB)
@@ -131,7 +134,7 @@ void TForm1::CompareRuns(qint64 runA, qint64 runB)
             throw AppError(QStringLiteral("Den Lauf %1 gibt es im Verlauf des Projekts %2 nicht.")
                                .arg(QString::number(run), Verlauf.project));
     }
-    History history = OpenHistory();
+    History history = OpenHistory(History::OnDamage::Report);
     Verlauf.fresh = history.newIn(runA, runB);
     Verlauf.gone = history.goneIn(runA, runB);
     Verlauf.runA = runA;

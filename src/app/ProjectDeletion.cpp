@@ -122,7 +122,7 @@ qsizetype TForm1::RunsInHistory(const QString& project)
         return 0;
     // A history that cannot be read is left as it is; the project's files still go.
     try {
-        return static_cast<qsizetype>(OpenHistory().runs(project).size());
+        return static_cast<qsizetype>(OpenHistory(History::OnDamage::Report).runs(project).size());
     } catch (const HistoryError&) {
         return 0;
     }

@@ -4,11 +4,14 @@
 #include "feeds/QuestionHarvest.h"
 #include "lists/LineRules.h"
 #include "lists/TextBoxList.h"
+#include "platform/UserSettingsFile.h"
 
 namespace tarnel {
 
 void TForm1::HarvestQuestions()
 {
+    // Nothing goes out while a proxy entry of tarnel.ini is broken.
+    CheckProxyUsable(userSettings_);
     // Blank lines alone are no keywords: no feed is asked for them.
     TextBoxModel noLines;
     const TextBoxList keywords = Lines(HoldsNoText(Memo1.text()) ? noLines : Memo1);
@@ -47,6 +50,8 @@ void TForm1::HarvestQuestions()
 
 void TForm1::HarvestCityQuestions()
 {
+    // Before the cities take the keywords' place: this harvest would send nothing.
+    CheckProxyUsable(userSettings_);
     // The cities take the keywords' place for the harvest; the project keeps its own.
     const QString before = Memo1.text();
     Lines(Memo1).LoadFromFile(AppDir + layout::CityFile);

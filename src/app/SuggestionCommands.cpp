@@ -6,6 +6,7 @@
 #include "lists/TextBoxList.h"
 #include "platform/AppError.h"
 #include "platform/FileSystem.h"
+#include "platform/UserSettingsFile.h"
 #include "suggest/HarvestRounds.h"
 #include "suggest/SuggestionHarvest.h"
 
@@ -175,6 +176,8 @@ QString TForm1::SuggestionFilePrefix() const
 
 void TForm1::Button1Click()
 {
+    // Nothing goes out while a proxy entry of tarnel.ini is broken.
+    CheckProxyUsable(userSettings_);
     HarvestNews news;
     if (const std::optional<SuggestionChoice> choice = CheckedSuggestionSource()) {
         suggestionFilePrefix_ = *choice->filePrefix;

@@ -202,7 +202,11 @@ QString TForm1::UserSettingsFile() const
 
 void TForm1::LoadUserSettings()
 {
-    userSettings_ = ReadUserSettings(UserSettingsFile());
+    // The entries that could be read hold even when others could not; the box names those.
+    const UserSettingsReading reading = ReadUserSettings(UserSettingsFile());
+    userSettings_ = reading.settings;
+    if (!reading.message.isEmpty())
+        throw AppError(reading.message);
 }
 
 void TForm1::StoreUserSettings(const UserSettings& settings)
@@ -210,8 +214,10 @@ void TForm1::StoreUserSettings(const UserSettings& settings)
     if (const QString problem = UserSettingsProblem(settings); !problem.isEmpty())
         throw AppError(problem);
     userSettings_ = settings;
+    // The user has chosen the proxy anew: a broken entry of the file no longer stops requests.
+    userSettings_.proxyProblem.clear();
     ApplyProxyChoice();
-    WriteUserSettings(UserSettingsFile(), settings);
+    WriteUserSettings(UserSettingsFile(), userSettings_);
 }
 
 void TForm1::ApplyProxyChoice()

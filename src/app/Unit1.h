@@ -333,7 +333,8 @@ private:
     // ("vorschlaege_google_"): the source of this run's last harvest, else the checked
     // one, else (question site checked) "vorschlaege_".
     QString SuggestionFilePrefix() const;
-    // Reads the settings file at start; a broken file leaves the defaults.
+    // Reads the settings file at start; broken entries keep their defaults and are named
+    // in the error box.
     void LoadUserSettings();
     void HarvestQuestions();
     // Groups the list anew and asks where an overview export goes, proposing
@@ -358,12 +359,13 @@ private:
     // empty when the user cancelled.
     QString AskTableFile(const QString& extension, const QString& fileType);
     // The history in the program folder, opened for one use and closed after it (a
-    // damaged file is moved aside, and the user told). Never kept open between uses:
+    // damaged file is moved aside, and the user told; to only read, it is left and
+    // reported, OnDamage::Report). Never kept open between uses:
     // SQLite's locks are POSIX locks, which the process loses on that file whenever
     // any of its code (a file dialog sniffing the folder's files) opens and closes it;
     // tarnel-cli would then take the idle window for gone and remove the -wal file
     // under it. A HistoryError when it cannot be used.
-    History OpenHistory();
+    History OpenHistory(History::OnDamage onDamage = History::OnDamage::SetAside);
     // How many runs of the project the history holds; 0 without a history file.
     qsizetype RunsInHistory(const QString& project);
     // The rows the comparison's exports write: the header, then the new and the gone

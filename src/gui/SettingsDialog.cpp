@@ -125,7 +125,14 @@ SettingsDialog::SettingsDialog(const UserSettings& settings, QWidget* parent)
     // The list is typed into where it is used.
     ProxyListe1->setEnabled(Liste1->isChecked());
     connect(Liste1, &QRadioButton::toggled, ProxyListe1, &QWidget::setEnabled);
+    ProxyFehler1 = new QLabel(QStringLiteral("Die Proxy-Einstellung in tarnel.ini ist fehlerhaft. Bis OK eine "
+                                             "gültige speichert, wird keine Anfrage gesendet."),
+        proxy);
+    ProxyFehler1->setObjectName(QStringLiteral("ProxyFehler1"));
+    ProxyFehler1->setWordWrap(true);
+    ProxyFehler1->setVisible(!settings.proxyProblem.isEmpty());
     auto* proxyLayout = new QVBoxLayout(proxy);
+    proxyLayout->addWidget(ProxyFehler1);
     auto* proxyModes = new QHBoxLayout;
     proxyModes->addWidget(KeinProxy1);
     proxyModes->addWidget(System1);

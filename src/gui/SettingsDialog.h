@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPlainTextEdit;
 class QRadioButton;
 class QSpinBox;
@@ -39,6 +40,9 @@ private:
     QRadioButton* System1; // "System": the proxies of http_proxy, https_proxy and no_proxy
     QRadioButton* Liste1; // "Liste": the proxies of ProxyListe1, taken in turn
     QPlainTextEdit* ProxyListe1; // the proxy list, one http://, socks5:// or socks5h:// address a line
+    // Shown only when tarnel.ini's proxy entries could not be used: no request goes out
+    // until OK stores the choice shown here.
+    QLabel* ProxyFehler1;
     // The choices the dialog does not show (the addresses of [Quellen]), kept as they came.
     UserSettings unshown_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/FolderLock.h"
 #include "history/HistoryError.h"
 #include "history/Sqlite.h"
 
@@ -67,17 +68,29 @@ public:
     // How long a write waits for the other program's write before giving up.
     static constexpr int DefaultBusyTimeoutMs = 5000;
 
-    // Opens the file, creating it (and its schema) when missing. A damaged file is
-    // moved aside as "<file>.defekt-YYYYMMDD-HHMMSS" (with its -wal and -shm files)
-    // and a new one begun; the notice tells the user. Throws HistoryError when the
-    // file cannot be used (TooNew, Unwritable, Busy, ...). A file that cannot be
-    // written but read opens for reading; record() then reports Unwritable.
-    static OpenedHistory open(const QString& file, int busyTimeoutMs = DefaultBusyTimeoutMs);
+    // What opening does with a damaged file.
+    enum class OnDamage {
+        SetAside, // a writer's: set it aside and begin a new history
+        Report, // a reader's: leave it for the next writer, and fail as Damaged
+    };
+
+    // Opens the file, creating it (and its schema) when missing. A damaged file (also
+    // one that is no history of this program, or whose header tells an impossible
+    // version) is moved aside as "<file>.defekt-YYYYMMDD-HHMMSS" (with its -wal and -shm
+    // files) and a new one begun; the notice tells the user. With OnDamage::Report it
+    // stays, and open throws Damaged. Throws HistoryError when the file cannot be used
+    // (TooNew, Unwritable, Busy, ...). A file that cannot be written but read opens for
+    // reading; record() then reports Unwritable. Programs opening one damaged file at
+    // once set it aside once: the others find the new one.
+    static OpenedHistory open(
+        const QString& file, int busyTimeoutMs = DefaultBusyTimeoutMs, OnDamage onDamage = OnDamage::SetAside);
 
     History(History&&) noexcept = default;
     History& operator=(History&&) noexcept = default;
 
     // Writes the run and its suggestions in one transaction and returns the run's id.
+    // Damage found on the way sets the file aside and writes the run into a new history
+    // (takeNotice() then tells the user).
     // A suggestion text given twice counts once: the first keyword, the best position,
     // the hits added up. Busy: the other program held the file for the whole busy
     // timeout ("Der Verlauf ist gerade belegt; dieser Lauf wurde nicht eingetragen.");
@@ -120,6 +133,10 @@ public:
     // The file this history keeps.
     const QString& file() const { return file_; }
 
+    // What the user should learn of the last calls (a damaged file set aside on the
+    // way), once; empty when nothing happened.
+    QString takeNotice();
+
 private:
     History(QString file, int busyTimeoutMs)
         : file_(std::move(file))
@@ -127,18 +144,28 @@ private:
     { }
     // Opens the connection, checks the version and brings the schema up to date; a busy
     // file is tried again until the busy timeout has passed (connectOnce: one try).
+    // connect holds the folder's shared lock meanwhile; connectUnlocked is for callers
+    // that hold a lock of the folder already.
     void connect();
+    void connectUnlocked();
     void connectOnce();
-    // Moves the damaged file aside and begins a new one; returns the notice.
+    // Moves the damaged file aside, unless another program did so meanwhile, and begins
+    // a new one; returns the notice, empty when the other program set it aside.
     QString startAfresh(history::Operation operation);
-    // Runs `work`, turning SQLite's failures into the user's HistoryError; a damaged
-    // file is moved aside on the way.
+    // Runs `work`, turning SQLite's failures into the user's HistoryError. Damage found
+    // by a write sets the file aside and runs the write again on a new history; found
+    // by a read it is reported and the file left. A file another program set aside
+    // meanwhile is left for the new one, and the work done there.
     void guarded(history::Operation operation, const std::function<void()>& work);
+    // The folder of the file, which the programs lock (history::FolderLock).
+    QString folder() const;
 
     QString file_;
     int busyTimeoutMs_;
     std::function<bool()> keepWaiting_; // see setKeepWaiting; empty: SQLite's own wait
     sqlite::Database db_;
+    history::FileId opened_; // the file db_ opened, to tell it from one begun in its place
+    QString notice_; // see takeNotice
 };
 
 // What History::open gives: the history, and a notice for the user when the file was

@@ -11,7 +11,8 @@ public:
     enum class Kind {
         Busy, // the other program held the history longer than the busy timeout
         Unwritable, // full disk, read-only file or folder, input/output error
-        Damaged, // the file was damaged; it was moved aside and a new history begun
+        Damaged, // the file was damaged: moved aside and a new history begun, or (found by
+                 // a reader) left for the next run to set aside
         TooNew, // the file comes from a later version of Tarnel and was left untouched
         Failed, // anything else SQLite reported
     };

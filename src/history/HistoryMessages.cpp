@@ -53,6 +53,8 @@ QString Reason(const sqlite::Failure& failure, const QString& file)
     if (DiskFull(failure))
         return QStringLiteral("der Datenträger ist voll");
     const QFileInfo info(file);
+    if (info.isDir())
+        return QStringLiteral("„%1“ ist ein Ordner").arg(QDir::toNativeSeparators(file));
     if (NotPermitted(failure)) {
         if (failure.systemErrno() == EROFS)
             return QStringLiteral("das Dateisystem ist schreibgeschützt");
@@ -68,12 +70,12 @@ QString Reason(const sqlite::Failure& failure, const QString& file)
     return QStringLiteral("SQLite meldet „%1“ (Fehler %2)").arg(QString::fromUtf8(failure.what())).arg(failure.code());
 }
 
+} // namespace
+
 bool CannotWrite(const sqlite::Failure& failure)
 {
     return DiskFull(failure) || NotPermitted(failure) || failure.primaryCode() == SQLITE_IOERR;
 }
-
-} // namespace
 
 bool IsDamage(const sqlite::Failure& failure)
 {
@@ -110,6 +112,14 @@ QString MovedAsideNotice(const QString& asideName)
 HistoryError DamagedError(const QString& notice, Operation operation)
 {
     return HistoryError(Kind::Damaged, Sentence(notice, operation));
+}
+
+HistoryError DamagedLeftError(const QString& file)
+{
+    return HistoryError(Kind::Damaged,
+        QStringLiteral("Der Verlauf „%1“ ist beschädigt. Er wird beim nächsten Eintragen eines Laufs beiseitegelegt "
+                       "und ein neuer begonnen.")
+            .arg(QDir::toNativeSeparators(file)));
 }
 
 HistoryError NotMovedAsideError(const QString& reason, Operation operation)

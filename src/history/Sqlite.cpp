@@ -47,6 +47,7 @@ Database& Database::operator=(Database&& other) noexcept
         close();
         handle_ = other.handle_;
         busyWait_ = std::move(other.busyWait_);
+        emptyWalOnClose_ = other.emptyWalOnClose_;
         other.handle_ = nullptr;
     }
     return *this;
@@ -54,16 +55,31 @@ Database& Database::operator=(Database&& other) noexcept
 
 void Database::close() noexcept
 {
+    if (handle_ && emptyWalOnClose_) {
+        // Written back and emptied if no reader is in the way, without waiting for one;
+        // then closed without SQLite's own write-back, which takes the file exclusively.
+        sqlite3_busy_timeout(handle_, 0);
+        sqlite3_wal_checkpoint_v2(handle_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        sqlite3_db_config(handle_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
     // Every Statement lives within one call of the history, so none is left here.
     sqlite3_close_v2(handle_);
     handle_ = nullptr;
+    emptyWalOnClose_ = false;
 }
 
 void Database::closeLeavingWal() noexcept
 {
+    emptyWalOnClose_ = false;
     if (handle_)
         sqlite3_db_config(handle_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     close();
+}
+
+void Database::checkpointPassive() noexcept
+{
+    if (handle_)
+        sqlite3_wal_checkpoint_v2(handle_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 bool Database::readOnly() const

@@ -44,6 +44,7 @@ public:
     Database(Database&& other) noexcept
         : handle_(other.handle_)
         , busyWait_(std::move(other.busyWait_))
+        , emptyWalOnClose_(other.emptyWalOnClose_)
     {
         other.handle_ = nullptr;
     }
@@ -56,6 +57,15 @@ public:
     // Closes without writing the -wal back into the file and without removing it, as
     // the last connection otherwise does: for a file that is damaged or not ours.
     void closeLeavingWal() noexcept;
+    // From now on closing writes the -wal back and empties it only where that keeps no
+    // reader out, and never removes it: a reader that opens the file meanwhile (the
+    // sqlite3 command line, without a busy timeout) is not turned away, and the next
+    // program finds an empty -wal to take up at once.
+    void emptyWalOnClose() noexcept { emptyWalOnClose_ = handle_ != nullptr; }
+    // Writes what the -wal holds into the file as far as no reader still needs it,
+    // without waiting for anyone and without keeping readers out; a checkpoint that
+    // cannot finish is left for the next one.
+    void checkpointPassive() noexcept;
     bool isOpen() const { return handle_ != nullptr; }
     sqlite3* handle() const { return handle_; }
     bool readOnly() const;
@@ -84,6 +94,7 @@ private:
     { }
     sqlite3* handle_ = nullptr;
     std::unique_ptr<BusyWait> busyWait_; // what SQLite's busy handler uses, when set
+    bool emptyWalOnClose_ = false; // see emptyWalOnClose
 };
 
 // One prepared statement; values are bound by place (1 = first "?"), never spliced into

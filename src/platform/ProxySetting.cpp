@@ -109,6 +109,9 @@ ProxyListReading ReadProxyList(const QStringList& lines)
 
 ProxyChoice ProxyChoiceOf(const UserSettings& settings)
 {
+    // Every way of sending is guarded, even one that forgot to check the problem first.
+    if (!settings.proxyProblem.isEmpty())
+        return ProxyChoice { ProxyMode::List, {} };
     ProxyChoice choice { settings.proxyMode, {} };
     if (choice.mode == ProxyMode::List)
         choice.list = ReadProxyList(settings.proxyList).proxies;

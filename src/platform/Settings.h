@@ -79,9 +79,15 @@ struct UserSettings {
     // The list of "Proxy": one proxy a line as the user wrote it; kept also while
     // another mode is chosen.
     QStringList proxyList;
+    // Why the proxy entries of the settings file cannot be used, as the sentence a refused
+    // harvest shows; empty when they can. While it is set no request goes out: going
+    // straight to the services is no stand-in for a proxy the user asked for. Valid
+    // choices stored in "Einstellungen" clear it.
+    QString proxyProblem;
 };
 
-// The proxies the user's settings call for: for "Liste" the proxies of its lines.
+// The proxies the user's settings call for: for "Liste" the proxies of its lines. With a
+// proxyProblem, a list without proxies, through which no request finds a way.
 ProxyChoice ProxyChoiceOf(const UserSettings& settings);
 
 } // namespace tarnel

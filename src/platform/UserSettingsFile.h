@@ -25,13 +25,30 @@ QString UserSettingsProblem(const UserSettings& settings);
 // file and the command line give numbers; nothing for any other text.
 std::optional<int> PlainNumber(const QString& text);
 
-// Reads the settings file (INI). A missing file gives the defaults. A file that cannot
-// be read, is no settings file or holds a value out of range throws AppError telling
-// the user that the defaults apply; the file itself stays as it is.
-UserSettings ReadUserSettings(const QString& fileName);
+// What reading the settings file gave.
+struct UserSettingsReading {
+    // Every entry that could be read; the others keep their defaults. A proxy entry that
+    // cannot be used sets proxyProblem, so that no request goes out.
+    UserSettings settings;
+    // What the start tells the user, empty when all is well: the file named in full, then
+    // a line for each entry that could not be used, with its line number ("tarnel.ini,
+    // Zeile 7: Depth=7 ist keine gültige Tiefe (1 bis 3); es gilt der Standardwert.").
+    QString message;
+};
 
-// Writes all settings, replacing everything in the file but the window's place. Throws
-// AppError with the German reason when the file cannot be written.
+// Reads the settings file (INI), each entry on its own: a broken entry keeps its default
+// and the others their values. A missing file gives the defaults without a message; one
+// that cannot be read or is no INI file gives them with one. The file stays as it is.
+UserSettingsReading ReadUserSettings(const QString& fileName);
+
+// Throws AppError with the settings' proxyProblem when it is set; every harvest asks
+// before its first request.
+void CheckProxyUsable(const UserSettings& settings);
+
+// Writes all settings; the window's place and entries the program does not know stay.
+// When the file holds something that writing drops (a broken entry, a line that is no
+// entry), it is first copied to FILE.bak, replacing an older copy. Throws AppError with
+// the German reason when the file cannot be written or its copy not made.
 void WriteUserSettings(const QString& fileName, const UserSettings& settings);
 
 } // namespace tarnel

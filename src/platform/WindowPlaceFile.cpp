@@ -1,6 +1,5 @@
 #include "platform/WindowPlaceFile.h"
 
-#include "platform/AppError.h"
 #include "platform/UserSettingsFile.h"
 
 #include <QFileInfo>
@@ -70,12 +69,10 @@ QRect ClampToScreen(QRect normal, QRect available, QMargins frame)
 
 bool WriteWindowPlace(const QString& fileName, const WindowPlace& place)
 {
-    // A broken settings file stays as it is, as the start promised the user.
-    try {
-        ReadUserSettings(fileName);
-    } catch (const AppError&) {
+    // A settings file the start reported stays as it is, its line numbers with it, until
+    // OK in "Einstellungen" writes it anew.
+    if (!ReadUserSettings(fileName).message.isEmpty())
         return false;
-    }
     QSettings file(fileName, QSettings::IniFormat);
     if (file.status() != QSettings::NoError)
         return false;

@@ -30,7 +30,7 @@ std::optional<WindowPlace> ReadWindowPlace(const QString& fileName);
 QRect ClampToScreen(QRect normal, QRect available, QMargins frame);
 
 // Writes the window's section, leaving the settings in the file as they are; a file
-// that ReadUserSettings finds broken is not touched. False when nothing was written.
+// that ReadUserSettings reports anything of is not touched. False when nothing was written.
 bool WriteWindowPlace(const QString& fileName, const WindowPlace& place);
 
 } // namespace tarnel

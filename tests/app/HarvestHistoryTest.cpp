@@ -156,7 +156,11 @@ TEST_F(HarvestHistoryTest, AnUnusableHistoryIsToldOfLeftAsItIsAndTheHarvestGoesO
     const auto laterVersion = [this] {
         sqlite3* db = nullptr;
         sqlite3_open(historyFile().toUtf8().constData(), &db);
-        sqlite3_exec(db, "CREATE TABLE kommt (spaeter); PRAGMA user_version = 99", nullptr, nullptr, nullptr);
+        // A later version marks its file and keeps its version in the header and its table.
+        sqlite3_exec(db,
+            "PRAGMA application_id = 1414680140; CREATE TABLE schema_version (version INTEGER NOT NULL); "
+            "INSERT INTO schema_version VALUES (99); PRAGMA user_version = 99",
+            nullptr, nullptr, nullptr);
         sqlite3_close(db);
     };
     const struct {

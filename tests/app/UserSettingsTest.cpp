@@ -1,3 +1,4 @@
+#include "support/FakeHttpServer.h"
 #include "support/FormFixture.h"
 
 #include <QDir>
@@ -41,7 +42,7 @@ TEST(UserSettings, StoredChoicesHoldAtOnceAndAreReadAtTheNextStart)
     EXPECT_TRUE(read.waitWhenThrottled);
 }
 
-TEST(UserSettings, ABrokenFileAtStartIsReportedTheDefaultsHoldAndTheWindowStarts)
+TEST(UserSettings, ABrokenEntryAtStartIsReportedItAloneKeepsItsDefaultAndTheWindowStarts)
 {
     FormFixture f;
     f.folder.write(u"tarnel.ini"_s, "[Einstellungen]\nGoogleLanguage=de\nParallelRequests=12\n");
@@ -50,13 +51,68 @@ TEST(UserSettings, ABrokenFileAtStartIsReportedTheDefaultsHoldAndTheWindowStarts
     ASSERT_EQ(f.errors.shown().size(), 1u);
     EXPECT_EQ(f.errors.shown()[0].title, u"Tarnel"_s);
     EXPECT_EQ(f.errors.shown()[0].text,
-        u"Die Einstellungsdatei %1 ist fehlerhaft: Gleichzeitige Anfragen: 12 liegt nicht zwischen 1 und 8. "
-        "Es gelten die Standardeinstellungen."_s.arg(QDir::toNativeSeparators(f.folder.file(u"tarnel.ini"_s))));
-    EXPECT_TRUE(form.userSettings().googleLanguage.isEmpty());
+        u"Die Einstellungsdatei %1 enthält fehlerhafte Einträge:\n"
+        "tarnel.ini, Zeile 3: ParallelRequests=12 ist keine gültige Zahl gleichzeitiger Anfragen (1 bis 8); es gilt "
+        "der Standardwert.\n"
+        "OK in „Einstellungen“ schreibt die Datei neu; die bisherige bleibt als tarnel.ini.bak erhalten."_s.arg(
+            QDir::toNativeSeparators(f.folder.file(u"tarnel.ini"_s))));
+    EXPECT_EQ(form.userSettings().googleLanguage, u"de"_s);
     EXPECT_EQ(form.userSettings().parallelRequests, 1);
     // The start went on as ever: the question words are written and shown.
     EXPECT_TRUE(f.folder.exists(u"fragen.txt"_s));
     EXPECT_EQ(form.Form1.caption(), u"Tarnel 0.2b"_s);
+}
+
+// A proxy entry that cannot be used sends nothing: every harvest says so before its
+// first request (and before the cities take the keywords' place), until OK in
+// "Einstellungen" stores valid choices.
+TEST(UserSettings, ABrokenProxyEntryStopsEveryHarvestUntilValidChoicesAreStored)
+{
+    FakeHttpServer server;
+    server.setHandler([](const QByteArray&) { return FakeHttpServer::Status("404 Not Found"); });
+    FormFixture f;
+    f.settings.googleSuggestHost = server.address();
+    f.settings.questionFeedHost = server.address();
+    f.settings.questionFeedScheme = u"http"_s;
+    f.settings.timeoutOverrideMs = 2000;
+    f.folder.write(u"tarnel.ini"_s, "[Einstellungen]\nGoogleLanguage=de\nProxy=List\n");
+    f.folder.write(u"staedte.txt"_s, "Jena\r\n");
+    TForm1& form = f.start();
+    ASSERT_EQ(f.errors.takeShown().size(), 1u);
+
+    const QString refused = u"Die Proxy-Einstellung in tarnel.ini ist fehlerhaft (Zeile 3): Proxy=List ist weder "
+                            "none noch system noch list. Es wurde keine Anfrage gesendet."_s;
+    const struct {
+        const char* what;
+        RadioButtonModel& source;
+        TForm1::Handler handler;
+    } harvests[] = {
+        { "Vorschläge", form.Google, &TForm1::Button1Click },
+        { "Alphabet", form.Google, &TForm1::Alphabet1Click },
+        { "Fragen (gutefrage)", form.gutefrage, &TForm1::Button5Click },
+        { "Städte (gutefrage)", form.gutefrage, &TForm1::Button6Click },
+    };
+    for (const auto& harvest : harvests) {
+        SCOPED_TRACE(harvest.what);
+        form.Check(harvest.source);
+        form.Memo1.setText(u"kaffee"_s);
+        form.Run(harvest.handler);
+        const auto shown = f.errors.takeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, refused);
+        EXPECT_TRUE(server.requests().empty());
+    }
+    EXPECT_EQ(form.Memo1.text(), u"kaffee"_s); // the cities did not take its place
+
+    // OK with what "Einstellungen" shows: the entries that could be read, the default
+    // (no proxy) for the broken one.
+    form.Check(form.Google);
+    form.Run([&form] { form.StoreUserSettings(form.userSettings()); });
+    form.Memo1.setText(u"kaffee"_s);
+    form.Run(&TForm1::Button1Click);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(server.requests()[0].startsWith("GET /complete/search?output=toolbar&q=kaffee&hl=de HTTP/1.1"))
+        << server.requests()[0].toStdString();
 }
 
 TEST(UserSettings, BadInputIsRefusedWithAGermanMessageAndNothingIsStored)

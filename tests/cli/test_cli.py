@@ -439,11 +439,49 @@ class ExitStatus(CliTest):
         self.suggest(server, ["--mkt", "fr-FR"], b"tee\n", source="bing")
         self.assertEqual(server.targets(), [google_target("tee") + "&hl=de&gl=AT", google_target("tee") + "&hl=en&gl=AT",
                                             bing_target("tee") + "&mkt=fr-FR"])
+        # A broken entry keeps its default; the others keep their values.
         with open(self.path("tarnel.ini"), "w", encoding="utf-8") as f:
-            f.write("[Einstellungen]\nParallelRequests=99\n")
+            f.write("[Einstellungen]\nGoogleLanguage=de\nParallelRequests=99\n")
         done = self.suggest(server, [], b"tee\n")
-        self.assertIn("Es gelten die Standardeinstellungen.", done.stderr.decode("utf-8"))
-        self.assertEqual(server.targets(), [google_target("tee")])
+        self.assertIn("\ntarnel.ini, Zeile 3: ParallelRequests=99 ist keine gültige Zahl gleichzeitiger Anfragen "
+                      "(1 bis 8); es gilt der Standardwert.\n", done.stderr.decode("utf-8"))
+        self.assertEqual(server.targets(), [google_target("tee") + "&hl=de"])
+
+    def test_a_broken_proxy_entry_sends_nothing_and_gives_two(self):
+        server = self.server({}, wildcard=google_answer(["x"]))
+        feed = CannedServer(FEED_SERVER)
+        self.servers.append(feed)
+        runs = (["suggest", "--google-host", server.address],
+                ["questions", "--feed-host", f"127.0.0.1:{feed.port}", "--feed-scheme", "http"])
+        allowed = "Erlaubt sind http://HOST:PORT, socks5://HOST:PORT und socks5h://HOST:PORT"
+        for settings, reason in (
+                ("Proxy=List", "(Zeile 3): Proxy=List ist weder none noch system noch list."),
+                ("Proxy=list\nProxyList=http://10.0.0.5:3128\\nftp://x:1",
+                 "(Zeile 4): ProxyList=http://10.0.0.5:3128\\nftp://x:1 nennt einen Proxy, der nicht gilt: "
+                 f'"ftp://x:1" ist kein Proxy. {allowed}.'),
+                ("Proxy=list", "(Zeile 3): Proxy=list wählt die Liste, aber ProxyList nennt keinen Proxy.")):
+            with open(self.path("tarnel.ini"), "w", encoding="utf-8") as f:
+                f.write("[Einstellungen]\nGoogleLanguage=de\n" + settings + "\n")
+            for args in runs:
+                with self.subTest(settings=settings, command=args[0]):
+                    done = self.cli(args, b"kaffee\n", expect=2)
+                    self.assertEqual(done.stdout, b"")
+                    told = done.stderr.decode("utf-8")
+                    self.assertTrue(told.endswith(f"\ntarnel-cli: Die Proxy-Einstellung in tarnel.ini ist fehlerhaft "
+                                                  f"{reason} Es wurde keine Anfrage gesendet.\n"), told)
+        # A file that cannot be read may hold a proxy choice.
+        with open(self.path("tarnel.ini"), "w", encoding="utf-8") as f:
+            f.write("[Einstellungen]\nProxy=list\nProxyList=http://10.0.0.5:3128\n")
+        os.chmod(self.path("tarnel.ini"), 0o200)
+        runner = self.someone_else()
+        for args in runs:
+            with self.subTest("unreadable", command=args[0]):
+                done = self.cli(args, b"kaffee\n", expect=2, runner=runner)
+                self.assertTrue(done.stderr.decode("utf-8").endswith(
+                    "tarnel-cli: Die Proxy-Einstellung in tarnel.ini ist fehlerhaft: die Datei kann nicht gelesen "
+                    "werden. Es wurde keine Anfrage gesendet.\n"), done.stderr.decode("utf-8"))
+        self.assertEqual(server.targets(), [])
+        self.assertEqual(feed.take_requests(), [])
 
 
 FAILED = b"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
@@ -983,14 +1021,27 @@ class History(CliTest):
         try:
             if not runner and os.access(self.app_dir, os.W_OK):
                 self.skipTest("Schreibschutz wirkt hier nicht")
-            self.left_alone(f"Der Verlauf kann nicht geschrieben werden: der Ordner „{self.app_dir}“ ist "
-                            "schreibgeschützt.", runner)
+            # The history can still be read (its -wal and -shm are there): the run is
+            # not recorded, but --new-only still knows what is not new.
+            server = self.server({}, wildcard=google_answer(["x", "y"]))
+            files = self.files()
+            for args, out in (([], b"x\ny\n"), (["--new-only"], b"y\n")):
+                with self.subTest(args):
+                    done = self.suggest(server, ["--project", "p"] + args, b"kaffee\n", expect=1, runner=runner)
+                    self.assertEqual(done.stdout, out)
+                    self.assertEqual(done.stderr.decode("utf-8"),
+                                     f"tarnel-cli: Der Verlauf kann nicht geschrieben werden: der Ordner "
+                                     f"„{self.app_dir}“ ist schreibgeschützt. Dieser Lauf wurde nicht eingetragen.\n")
+                    self.assertEqual(self.files(), files)
         finally:
             os.chmod(self.app_dir, 0o755)
 
     def test_a_history_of_a_newer_version(self):
         self.suggest(self.server({}, wildcard=google_answer(["x"])), ["--project", "p"], b"kaffee\n")
+        # A later version keeps its version in the header and in its table.
         newer = sqlite3.connect(self.path("tarnel.sqlite"))
+        newer.execute("UPDATE schema_version SET version = 99")
+        newer.commit()
         newer.execute("PRAGMA user_version = 99")
         newer.close()
         message = f"Der Verlauf „{self.path('tarnel.sqlite')}“ stammt von einer neueren Version von Tarnel"
@@ -1007,12 +1058,38 @@ class History(CliTest):
         done = self.suggest(self.server({}, wildcard=google_answer(["x"])), ["--project", "p", "--new-only"],
                             b"kaffee\n")
         self.assertEqual(done.stdout, b"x\n")
-        aside = [name for name in os.listdir(self.app_dir) if name != "tarnel.sqlite"]
+        aside = [name for name in os.listdir(self.app_dir) if name.startswith("tarnel.sqlite.defekt-")]
         self.assertEqual(len(aside), 1)
         self.assertRegex(aside[0], r"^tarnel\.sqlite\.defekt-\d{8}-\d{6}$")
         self.assertEqual(done.stderr.decode("utf-8"),
                          f"tarnel-cli: Der Verlauf war beschädigt und wurde als {aside[0]} beiseitegelegt; ein neuer "
                          "Verlauf wurde begonnen.\n")
+        with open(self.path(aside[0]), "rb") as f:
+            self.assertEqual(f.read(), damaged)
+        self.assertEqual([(r["found"], r["new"]) for r in self.runs()], [(1, 1)])
+
+    def test_listing_a_damaged_history_says_so_and_leaves_it(self):
+        self.suggest(self.server({}, wildcard=google_answer(["x"])), ["--project", "p"], b"kaffee\n")
+        with open(self.path("tarnel.sqlite"), "r+b") as f:
+            f.seek(60)  # the schema version in the header
+            f.write(b"\xff\xff\xff\xff")
+        with open(self.path("tarnel.sqlite"), "rb") as f:
+            damaged = f.read()
+        # SQLite's shared-memory index (-shm) is its own to rewrite; the history is not.
+        kept = lambda: {name: data for name, data in self.files().items() if not name.endswith("-shm")}
+        files = kept()
+        done = self.history("json", expect=1)
+        self.assertEqual(done.stdout, b"")
+        self.assertEqual(done.stderr.decode("utf-8"),
+                         f"tarnel-cli: Der Verlauf „{self.path('tarnel.sqlite')}“ ist beschädigt. Er wird beim nächsten "
+                         "Eintragen eines Laufs beiseitegelegt und ein neuer begonnen.\n")
+        self.assertEqual(kept(), files)
+        with open(self.path("tarnel.sqlite"), "rb") as f:
+            self.assertEqual(f.read(), damaged)
+        # The next run sets it aside and is recorded.
+        self.suggest(self.server({}, wildcard=google_answer(["x"])), ["--project", "p"], b"kaffee\n")
+        aside = [n for n in os.listdir(self.app_dir) if re.fullmatch(r"tarnel\.sqlite\.defekt-\d{8}-\d{6}", n)]
+        self.assertEqual(len(aside), 1)
         with open(self.path(aside[0]), "rb") as f:
             self.assertEqual(f.read(), damaged)
         self.assertEqual([(r["found"], r["new"]) for r in self.runs()], [(1, 1)])
@@ -1233,6 +1310,16 @@ class Proxies(CliTest):
         for proxy in (first, second):
             self.assertEqual(told.count(f"Proxy {proxy.label} nicht erreichbar"), 1, told)
         self.assertEqual(self.clients(server), [])
+
+    def test_the_option_replaces_a_broken_proxy_entry(self):
+        server = self.server(ANSWERS)
+        http = self.start("tinyproxy")
+        self.write_settings("Proxy=List")
+        done = self.suggest(server, ["--proxy", http.url()], KEYWORDS.encode())
+        self.assertEqual(done.stdout, ROWS_OUT)
+        self.assertIn("tarnel.ini, Zeile 2: Proxy=List ist weder none noch system noch list;",
+                      done.stderr.decode("utf-8"))
+        self.assertEqual(self.clients(server), [http.host] * 3)
 
     def test_a_proxy_that_asks_for_a_name_and_password(self):
         server = self.server(ANSWERS)

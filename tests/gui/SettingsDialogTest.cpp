@@ -1,9 +1,11 @@
 #include "gui/SettingsDialog.h"
 
 #include "ViewTestSupport.h"
+#include "platform/UserSettingsFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -22,7 +24,7 @@ namespace {
 using namespace Qt::StringLiterals;
 
 // Chooses "Einstellungen" in the menu bar with the mouse; `answer` works the dialog.
-void OpenSettings(WindowFixture& w, const std::function<void(SettingsDialog&)>& answer)
+void OpenSettings(MainWindow& window, const std::function<void(SettingsDialog&)>& answer)
 {
     bool opened = false;
     AnswerNextModal([&opened, &answer](QWidget& modal) {
@@ -31,11 +33,16 @@ void OpenSettings(WindowFixture& w, const std::function<void(SettingsDialog&)>& 
         opened = true;
         answer(*dialog);
     });
-    QMenuBar& bar = *w.window().menuBar();
-    const QRect item = bar.actionGeometry(&w.child<QAction>(u"Einstellungen1"_s));
+    QMenuBar& bar = *window.menuBar();
+    const QRect item = bar.actionGeometry(window.findChild<QAction*>(u"Einstellungen1"_s));
     QTest::mouseClick(&bar, Qt::LeftButton, {}, item.center());
     ProcessEvents();
     EXPECT_TRUE(opened);
+}
+
+void OpenSettings(WindowFixture& w, const std::function<void(SettingsDialog&)>& answer)
+{
+    OpenSettings(w.window(), answer);
 }
 
 void Type(QComboBox& box, const QString& text)
@@ -181,6 +188,52 @@ TEST(SettingsDialog, TheProxyListIsTypedCheckedAndStored)
     });
     EXPECT_EQ(w.form().userSettings().proxyMode, ProxyMode::System);
     EXPECT_EQ(w.form().userSettings().proxyList.size(), 2);
+}
+
+// On a file with broken entries the dialog shows what could be read and the defaults of
+// the rest; OK writes every entry it read with the change, keeps the old file as
+// tarnel.ini.bak and lets requests go out again.
+TEST(SettingsDialog, OkAfterBrokenEntriesWritesTheReadableOnesAndKeepsTheOldFile)
+{
+    FormFixture f;
+    const QByteArray old = "[Einstellungen]\nGoogleLanguage=de\nParallelRequests=abc\nPauseMs=250\nProxy=List\n"
+                           "ProxyList=http://10.0.0.5:3128\n[Quellen]\nAmazonUrl=https://az.example/s?prefix=%s\n";
+    f.folder.write(u"tarnel.ini"_s, old);
+    f.start();
+    ASSERT_EQ(f.errors.takeShown().size(), 1u);
+    ASSERT_FALSE(f.form().userSettings().proxyProblem.isEmpty());
+    MainWindow window(f.form());
+    window.show();
+    ProcessEvents();
+
+    OpenSettings(window, [](SettingsDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QComboBox*>(u"Sprache1"_s)->currentText(), u"de"_s);
+        EXPECT_EQ(dialog.findChild<QSpinBox*>(u"GleichzeitigeAnfragen1"_s)->value(), 1);
+        EXPECT_EQ(dialog.findChild<QSpinBox*>(u"PausezwischenAnfragen1"_s)->value(), 250);
+        EXPECT_TRUE(dialog.findChild<QRadioButton*>(u"KeinProxy1"_s)->isChecked());
+        EXPECT_EQ(dialog.findChild<QPlainTextEdit*>(u"ProxyListe1"_s)->toPlainText(), u"http://10.0.0.5:3128"_s);
+        EXPECT_TRUE(dialog.findChild<QLabel*>(u"ProxyFehler1"_s)->isVisibleTo(&dialog));
+        Type(*dialog.findChild<QComboBox*>(u"Markt1"_s), u"de-AT"_s);
+        Click(dialog, QDialogButtonBox::Ok);
+    });
+
+    EXPECT_TRUE(f.errors.shown().empty());
+    EXPECT_TRUE(f.form().userSettings().proxyProblem.isEmpty());
+    EXPECT_EQ(f.folder.read(u"tarnel.ini.bak"_s), old);
+    const QByteArray written = f.folder.read(u"tarnel.ini"_s);
+    for (const char* entry : { "GoogleLanguage=de\n", "BingMarket=de-AT\n", "ParallelRequests=1\n", "PauseMs=250\n",
+             "ProxyList=http://10.0.0.5:3128\n" })
+        EXPECT_TRUE(written.contains(entry)) << entry << " in " << written.toStdString();
+    EXPECT_FALSE(written.contains("Proxy=")) << written.toStdString();
+    const UserSettingsReading again = ReadUserSettings(f.form().UserSettingsFile());
+    EXPECT_TRUE(again.message.isEmpty()) << again.message.toStdString();
+    EXPECT_EQ(again.settings.amazonUrl, u"https://az.example/s?prefix=%s"_s);
+
+    // A sound file shows no word of a broken proxy.
+    OpenSettings(window, [](SettingsDialog& dialog) {
+        EXPECT_FALSE(dialog.findChild<QLabel*>(u"ProxyFehler1"_s)->isVisibleTo(&dialog));
+        Click(dialog, QDialogButtonBox::Cancel);
+    });
 }
 
 TEST(SettingsDialog, BadInputKeepsTheDialogOpenWithAGermanMessageAndCancelStoresNothing)

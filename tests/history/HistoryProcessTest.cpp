@@ -141,6 +141,89 @@ TEST(HistoryProcesses, ProgramsStartingANewHistoryAtOnceMakeOne)
     EXPECT_EQ(runs[3].fresh, 10);
 }
 
+// Programs that find one damaged file at once: exactly one sets it aside, every run is
+// recorded in the one new history, and no sound file is ever set aside. Several rounds,
+// since the race shows only now and then.
+TEST(HistoryProcesses, ProgramsOpeningOneDamagedFileAtOnceSetItAsideOnce)
+{
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        TestFolder folder;
+        const QString file = folder.file(u"tarnel.sqlite"_s);
+        folder.write(u"tarnel.sqlite"_s, QByteArray(8192, 'x'));
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < 4; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                close(go[1]);
+                char c;
+                (void)!read(go[0], &c, 1); // all start when the parent closes its end
+                try {
+                    History history = History::open(file).history;
+                    history.record(SampleRun(u"p"_s, u"google"_s, Day(1 + i)), ManySuggestions(100, i * 10));
+                } catch (...) {
+                    _exit(1);
+                }
+                _exit(0);
+            }
+            children.push_back(pid);
+        }
+        close(go[0]);
+        close(go[1]);
+        for (const pid_t pid : children) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        const QStringList aside = QDir(folder.path()).entryList({ u"tarnel.sqlite.defekt-*"_s }, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << aside.join(u' ').toStdString();
+        EXPECT_EQ(folder.read(aside[0]), QByteArray(8192, 'x'));
+        EXPECT_EQ(IntegrityCheck(file), u"ok"_s);
+        EXPECT_EQ(OpenHistory(file).runs(u"p"_s).size(), 4u);
+    }
+}
+
+// A user's own reader beside the program (the sqlite3 command line, without a busy
+// timeout) is not turned away while runs are written and the file opened and closed.
+TEST(HistoryProcesses, AnOutsideReaderIsNotLockedOutByWrites)
+{
+    TestFolder folder;
+    const QString file = folder.file(u"tarnel.sqlite"_s);
+    OpenHistory(file).record(SampleRun(u"p"_s, u"google"_s, Day(1)), ManySuggestions(100));
+    const pid_t pid = fork();
+    if (pid == 0) {
+        try {
+            // As the window does: open for each run, close after it.
+            for (int i = 2; i < 28; ++i)
+                History::open(file).history.record(
+                    SampleRun(u"p"_s, u"google"_s, Day(i)), ManySuggestions(2000, i * 50));
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int polls = 0;
+    int refused = 0;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            const int rc = sqlite3_exec(db, "SELECT count(*) FROM run", nullptr, nullptr, nullptr);
+            ++polls;
+            if (rc == SQLITE_BUSY)
+                ++refused;
+        }
+        sqlite3_close(db);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_GT(polls, 50);
+    // At most in the moment of a commit, not for whole runs and closes.
+    EXPECT_LE(refused, polls / 50) << refused << " of " << polls;
+}
+
 qint64 FileSize(const QString& file)
 {
     return QFileInfo(file).size(); // 0 when missing
@@ -263,9 +346,10 @@ TEST(HistoryRights, AReadOnlyFolderOrFileIsReportedAndNothingChanges)
         const QByteArray bytes = folder.read(u"tarnel.sqlite"_s);
         SetMode(file, 0666);
         SetMode(folder.path(), 0555);
+        // It opens for reading: the -wal and -shm are there from the last writer.
         EXPECT_EQ(AsNobody(file, RecordOne),
-            u" | %1 | Der Verlauf kann nicht geschrieben werden: der Ordner „%2“ ist schreibgeschützt. Tarnel "
-            "arbeitet ohne Verlauf weiter."_s.arg(unwritable)
+            u"offen, 1 Läufe | %1 | Der Verlauf kann nicht geschrieben werden: der Ordner „%2“ ist schreibgeschützt. "
+            "Dieser Lauf wurde nicht eingetragen."_s.arg(unwritable)
                 .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
         EXPECT_EQ(folder.read(u"tarnel.sqlite"_s), bytes);
         SetMode(folder.path(), 0700);

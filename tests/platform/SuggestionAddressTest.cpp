@@ -66,7 +66,7 @@ TEST(SuggestionAddress, TheSettingsFileReplacesTheTableAndTheHostOptionsWin)
     TestFolder folder;
     folder.write(u"tarnel.ini"_s,
         "[Einstellungen]\nPauseMs=0\n[Quellen]\nAmazonUrl=https://completion.amazon.com/api/2024/s?prefix=%s&mkt=4\n");
-    const UserSettings user = ReadUserSettings(folder.file(u"tarnel.ini"_s));
+    const UserSettings user = ReadUserSettings(folder.file(u"tarnel.ini"_s)).settings;
     EXPECT_EQ(user.amazonUrl, u"https://completion.amazon.com/api/2024/s?prefix=%s&mkt=4"_s);
 
     Settings settings;
@@ -90,7 +90,7 @@ TEST(SuggestionAddress, TheSettingsFileReplacesTheTableAndTheHostOptionsWin)
 
     // Storing the choices of "Einstellungen" keeps the address the user wrote.
     WriteUserSettings(folder.file(u"tarnel.ini"_s), user);
-    EXPECT_EQ(ReadUserSettings(folder.file(u"tarnel.ini"_s)).amazonUrl, user.amazonUrl);
+    EXPECT_EQ(ReadUserSettings(folder.file(u"tarnel.ini"_s)).settings.amazonUrl, user.amazonUrl);
 }
 
 // Without addresses in the settings file, storing the choices writes none either.

@@ -25,7 +25,7 @@ TEST(WindowPlaceFile, WhatIsWrittenIsReadBack)
         EXPECT_EQ(read->normal, place.normal);
         EXPECT_EQ(read->maximised, place.maximised);
         // The settings see none of it.
-        EXPECT_EQ(ReadUserSettings(file).parallelRequests, UserSettings {}.parallelRequests);
+        EXPECT_EQ(ReadUserSettings(file).settings.parallelRequests, UserSettings {}.parallelRequests);
     }
 }
 
@@ -51,7 +51,7 @@ TEST(WindowPlaceFile, AMissingOrBrokenSectionGivesNoPlace)
         TestFolder folder;
         folder.write(u"tarnel.ini"_s, QByteArray("[Einstellungen]\nGoogleLanguage=de\n\n") + section);
         EXPECT_FALSE(ReadWindowPlace(folder.file(u"tarnel.ini"_s)).has_value());
-        EXPECT_EQ(ReadUserSettings(folder.file(u"tarnel.ini"_s)).googleLanguage, u"de"_s);
+        EXPECT_EQ(ReadUserSettings(folder.file(u"tarnel.ini"_s)).settings.googleLanguage, u"de"_s);
     }
     TestFolder folder;
     EXPECT_FALSE(ReadWindowPlace(folder.file(u"tarnel.ini"_s)).has_value());
@@ -71,11 +71,11 @@ TEST(WindowPlaceFile, ThePlaceAndTheSettingsKeepEachOther)
     ASSERT_TRUE(WriteWindowPlace(file, { QRect(40, 30, 720, 520), true }));
     const QByteArray both = folder.read(u"tarnel.ini"_s);
     EXPECT_TRUE(both.startsWith(settingsOnly)) << both.toStdString();
-    EXPECT_EQ(ReadUserSettings(file).parallelRequests, 3);
+    EXPECT_EQ(ReadUserSettings(file).settings.parallelRequests, 3);
 
     chosen.parallelRequests = 5;
     WriteUserSettings(file, chosen);
-    EXPECT_EQ(ReadUserSettings(file).parallelRequests, 5);
+    EXPECT_EQ(ReadUserSettings(file).settings.parallelRequests, 5);
     const std::optional<WindowPlace> place = ReadWindowPlace(file);
     ASSERT_TRUE(place.has_value());
     EXPECT_EQ(place->normal, QRect(40, 30, 720, 520));

@@ -4,6 +4,7 @@
 #include "Printers.h"
 #include "lists/ComboItemList.h"
 #include "lists/TextBoxList.h"
+#include "platform/UserSettingsFile.h"
 
 namespace tarnel::automation {
 
@@ -130,7 +131,11 @@ CommandRunner::Reply CommandRunner::operator()(const ClickCommand& command)
     if (target.handler)
         form_.Run(target.handler);
     else
-        form_.Run([this] { form_.rss_reader->btnRefreshClick(); });
+        form_.Run([this] {
+            // The feed window asks the site as a harvest does: not past a broken proxy entry.
+            CheckProxyUsable(form_.userSettings());
+            form_.rss_reader->btnRefreshClick();
+        });
     return {};
 }
 

@@ -40,16 +40,14 @@ QByteArray readAll(std::FILE* stream)
 }
 
 // The choices of "Einstellungen" for this run: the settings file's, with the command
-// line's in their place. A broken file is told and leaves the defaults, as at the
+// line's in their place. Broken entries are told and keep their defaults, as at the
 // window's start.
 UserSettings userSettings(const CliOptions& options, const QString& appDir, std::FILE* errors)
 {
-    UserSettings user;
-    try {
-        user = ReadUserSettings(appDir + layout::SettingsFile);
-    } catch (const AppError& error) {
-        say(errors, error.message());
-    }
+    const UserSettingsReading reading = ReadUserSettings(appDir + layout::SettingsFile);
+    if (!reading.message.isEmpty())
+        say(errors, reading.message);
+    UserSettings user = reading.settings;
     if (options.googleLanguage)
         user.googleLanguage = *options.googleLanguage;
     if (options.googleCountry)
@@ -67,6 +65,8 @@ UserSettings userSettings(const CliOptions& options, const QString& appDir, std:
     if (!options.proxies.isEmpty()) {
         user.proxyMode = ProxyMode::List;
         user.proxyList = options.proxies;
+        // The run's own proxies take the place of the file's, broken ones too.
+        user.proxyProblem.clear();
     }
     return user;
 }
@@ -91,12 +91,14 @@ int listRuns(const CliOptions& options, const QString& appDir, const RunStreams&
     try {
         const OutputWay way = CheckOutputFile(options.outputFile, streams.output);
         if (const QString file = historyFile(appDir); QFileInfo::exists(file)) {
-            OpenedHistory opened = History::open(file);
-            if (!opened.notice.isEmpty())
-                say(streams.errors, opened.notice);
+            // Listing only reads: a damaged file stays for the next run to set aside.
+            OpenedHistory opened = History::open(file, History::DefaultBusyTimeoutMs, History::OnDamage::Report);
             runs = opened.history.runs(options.project);
         }
         WriteOutput(options.outputFile, way, FormatRuns(runs, options.format, guardOf(options)), streams.output);
+    } catch (const HistoryError& error) {
+        say(streams.errors, error.message());
+        return error.kind() == HistoryError::Kind::Damaged ? ExitSomeFailed : ExitUsage;
     } catch (const AppError& error) {
         say(streams.errors, error.message());
         return ExitUsage;
@@ -137,13 +139,17 @@ int RunCommand(const CliOptions& options, const RunStreams& streams)
         say(streams.errors, error.message());
         return ExitUsage;
     }
+    const UserSettings user = userSettings(options, *appDir, streams.errors);
+    // Straight to the service is no stand-in for a proxy the file asks for but cannot give.
+    if (!user.proxyProblem.isEmpty()) {
+        say(streams.errors, user.proxyProblem);
+        return ExitUsage;
+    }
 
     TerminalProgress progress(streams.errors, !options.quiet && isatty(fileno(streams.errors)));
     HarvestOutcome outcome;
-    UserSettings user;
     const QDateTime started = QDateTime::currentDateTimeUtc();
     if (options.command == Command::Suggest) {
-        user = userSettings(options, *appDir, streams.errors);
         outcome = HarvestSuggestionList(keywords, options.source, options.connection.settings, user, progress);
     } else {
         const QTemporaryDir scratch;
@@ -152,7 +158,7 @@ int RunCommand(const CliOptions& options, const RunStreams& streams)
             return ExitUsage;
         }
         outcome = HarvestQuestionList(keywords, options.connection.settings,
-            ProxyChoiceOf(userSettings(options, *appDir, streams.errors)), QDir(scratch.path()).absolutePath() + u'/',
+            ProxyChoiceOf(user), QDir(scratch.path()).absolutePath() + u'/',
             progress);
     }
     const QDateTime ended = QDateTime::currentDateTimeUtc();

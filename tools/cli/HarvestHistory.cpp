@@ -68,6 +68,9 @@ RecordOutcome RecordHarvest(const QString& historyFile, const HistoryRun& run,
     qint64 id = 0;
     try {
         id = history->record(run, suggestions);
+        // Damage found while writing: the file was set aside, the run went into a new one.
+        if (const QString notice = history->takeNotice(); !notice.isEmpty())
+            tell(notice);
     } catch (const HistoryError& error) {
         tell(error.message());
         outcome.failed = true;
