@@ -103,10 +103,10 @@ TEST(HistoryProcesses, AWaitingWriteAsksToGoOnAndStopsWhenRefused)
     EXPECT_EQ(history.runs(u"p"_s).size(), 2u);
 }
 
-TEST(HistoryProcesses, ProgramsStartingANewHistoryAtOnceMakeOne)
+// Four programs that open the history at the same moment and record one run each
+// (run i: day 1 + i, 100 suggestions from i * 10); each must end well.
+void FourProgramsRecordAtOnce(const QString& file)
 {
-    TestFolder folder;
-    const QString file = folder.file(u"tarnel.sqlite"_s);
     int go[2];
     ASSERT_EQ(pipe(go), 0);
     std::vector<pid_t> children;
@@ -133,6 +133,13 @@ TEST(HistoryProcesses, ProgramsStartingANewHistoryAtOnceMakeOne)
         waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
+}
+
+TEST(HistoryProcesses, ProgramsStartingANewHistoryAtOnceMakeOne)
+{
+    TestFolder folder;
+    const QString file = folder.file(u"tarnel.sqlite"_s);
+    FourProgramsRecordAtOnce(file);
     EXPECT_EQ(IntegrityCheck(file), u"ok"_s);
     History history = OpenHistory(file);
     const std::vector<HistoryRun> runs = history.runs(u"p"_s);
@@ -151,32 +158,7 @@ TEST(HistoryProcesses, ProgramsOpeningOneDamagedFileAtOnceSetItAsideOnce)
         TestFolder folder;
         const QString file = folder.file(u"tarnel.sqlite"_s);
         folder.write(u"tarnel.sqlite"_s, QByteArray(8192, 'x'));
-        int go[2];
-        ASSERT_EQ(pipe(go), 0);
-        std::vector<pid_t> children;
-        for (int i = 0; i < 4; ++i) {
-            const pid_t pid = fork();
-            if (pid == 0) {
-                close(go[1]);
-                char c;
-                (void)!read(go[0], &c, 1); // all start when the parent closes its end
-                try {
-                    History history = History::open(file).history;
-                    history.record(SampleRun(u"p"_s, u"google"_s, Day(1 + i)), ManySuggestions(100, i * 10));
-                } catch (...) {
-                    _exit(1);
-                }
-                _exit(0);
-            }
-            children.push_back(pid);
-        }
-        close(go[0]);
-        close(go[1]);
-        for (const pid_t pid : children) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        }
+        FourProgramsRecordAtOnce(file);
         const QStringList aside = QDir(folder.path()).entryList({ u"tarnel.sqlite.defekt-*"_s }, QDir::Files);
         ASSERT_EQ(aside.size(), 1) << aside.join(u' ').toStdString();
         EXPECT_EQ(folder.read(aside[0]), QByteArray(8192, 'x'));
