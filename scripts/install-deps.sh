@@ -22,8 +22,9 @@ if [ "${1:-}" = "--tests" ]; then
   # its runtime libraries build the libFuzzer targets; openpyxl reads exported
   # workbooks back; lintian judges the Debian package as Debian does, man (man-db) shows
   # its manual pages; tinyproxy (HTTP) and microsocks (SOCKS5) are the real proxies
-  # the proxy tests and the proxy benchmark start on loopback addresses.
-  packages+=(chromium clang libclang-rt-14-dev python3-openpyxl lintian man-db tinyproxy microsocks)
+  # the proxy tests and the proxy benchmark start on loopback addresses; nginx-light's
+  # limit_req is the real rate limit of the throttling test and benchmark.
+  packages+=(chromium clang libclang-rt-14-dev python3-openpyxl lintian man-db tinyproxy microsocks nginx-light)
 fi
 
 missing=()

@@ -99,7 +99,7 @@ HarvestNews HarvestInto(TForm1& form, const SuggestionSource& source, const QStr
     RoundReached reached;
     const qsizetype found = HarvestRounds(
         lists, { user.depth, user.maxRequestsPerRound }, progress,
-        [&form](int round, qsizetype requests) { return form.AskRound(RoundQuestionText(round, requests)); },
+        [&form](int round, qsizetype asked) { return form.AskRound(RoundQuestionText(round, asked)); },
         [&](const SuggestionLists& round, WorkProgress& roundProgress) {
             return HarvestSuggestions(source, form.IdHTTP1, round, roundProgress, requests, pacing);
         },
@@ -110,7 +110,7 @@ HarvestNews HarvestInto(TForm1& form, const SuggestionSource& source, const QStr
     const QString fileName = filePrefix + form.Projekte.editText() + QStringLiteral(".txt");
     const QString filePath = form.ProjectsDir() + fileName;
     HarvestNews news;
-    news.add(RequestFailureMessage(requests), true);
+    news.add(RequestFailureMessage(requests, pacing), true);
     if (requests.unreachableHost().isEmpty() && progress.cancelled())
         news.text = CancelledMessage(reached, user.depth, news.text);
     // A list without keywords asked nothing: no run to keep. Any other run is kept, a

@@ -1,6 +1,7 @@
 #include "gui/SettingsDialog.h"
 
 #include "platform/UserSettingsFile.h"
+#include "suggest/HarvestPacing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,6 +78,11 @@ SettingsDialog::SettingsDialog(const UserSettings& settings, QWidget* parent)
     BeiDrosselungwarten1 = new QCheckBox(QStringLiteral("Bei &Drosselung warten"), this);
     BeiDrosselungwarten1->setObjectName(QStringLiteral("BeiDrosselungwarten1"));
     BeiDrosselungwarten1->setChecked(settings.waitWhenThrottled);
+    // Says how long a refused keyword is asked again before it counts as failed.
+    BeiDrosselungwarten1->setToolTip(
+        QStringLiteral("Antwortet der Dienst mit 429 oder 503, werden alle Anfragen langsamer und Retry-After wird "
+                       "abgewartet; ein Keyword gilt erst nach %1 Minuten Ablehnung als fehlgeschlagen.")
+            .arg(ThrottleGiveUpSeconds / 60));
 
     Tiefe1 = new QSpinBox(this);
     Tiefe1->setObjectName(QStringLiteral("Tiefe1"));
@@ -91,6 +97,12 @@ SettingsDialog::SettingsDialog(const UserSettings& settings, QWidget* parent)
     AnfragenjeRunde1->setSingleStep(100);
     AnfragenjeRunde1->setValue(settings.maxRequestsPerRound);
 
+    VerschluesseltHTTPS1 = new QCheckBox(QStringLiteral("&Verschlüsselt (HTTPS)"), this);
+    VerschluesseltHTTPS1->setObjectName(QStringLiteral("VerschluesseltHTTPS1"));
+    VerschluesseltHTTPS1->setChecked(settings.https);
+    VerschluesseltHTTPS1->setToolTip(QStringLiteral("Google, Bing und YouTube über HTTPS fragen: Niemand unterwegs, "
+                                                    "auch kein Proxy, liest die Keywords. Amazon immer."));
+
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Sprache (Google, hl):"), Sprache1);
     form->addRow(QStringLiteral("&Land (Google, gl):"), Land1);
@@ -100,6 +112,7 @@ SettingsDialog::SettingsDialog(const UserSettings& settings, QWidget* parent)
     form->addRow(BeiDrosselungwarten1);
     form->addRow(QStringLiteral("&Tiefe:"), Tiefe1);
     form->addRow(QStringLiteral("Höchstens Anfragen je &Runde:"), AnfragenjeRunde1);
+    form->addRow(VerschluesseltHTTPS1);
 
     auto* proxy = new QGroupBox(QStringLiteral("Proxy"), this);
     KeinProxy1 = new QRadioButton(QStringLiteral("&Kein Proxy"), proxy);
@@ -163,6 +176,7 @@ UserSettings SettingsDialog::values() const
     settings.waitWhenThrottled = BeiDrosselungwarten1->isChecked();
     settings.depth = Tiefe1->value();
     settings.maxRequestsPerRound = AnfragenjeRunde1->value();
+    settings.https = VerschluesseltHTTPS1->isChecked();
     settings.proxyMode = Liste1->isChecked() ? ProxyMode::List
         : System1->isChecked()               ? ProxyMode::System
                                              : ProxyMode::None;

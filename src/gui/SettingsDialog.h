@@ -36,6 +36,7 @@ private:
     QCheckBox* BeiDrosselungwarten1; // wait and ask again when the service throttles
     QSpinBox* Tiefe1; // how many rounds a harvest asks: 1 the keywords, 2 and 3 also the suggestions
     QSpinBox* AnfragenjeRunde1; // the most requests of a round after the first
+    QCheckBox* VerschluesseltHTTPS1; // ask Google, Bing and YouTube over HTTPS, unread on the way
     QRadioButton* KeinProxy1; // "Kein Proxy": straight to the services, whatever the environment says
     QRadioButton* System1; // "System": the proxies of http_proxy, https_proxy and no_proxy
     QRadioButton* Liste1; // "Liste": the proxies of ProxyListe1, taken in turn

@@ -36,7 +36,15 @@ QString FailureReasonText(const FetchFailure& failure)
     case Kind::ProxyAuth:
         return QStringLiteral("Proxy %1 verlangt eine Anmeldung").arg(host);
     case Kind::ProxyRefused:
-        return QStringLiteral("Proxy %1 lehnt die Verbindung ab (HTTP %2)").arg(host, QString::number(failure.status));
+        return failure.status > 0
+            ? QStringLiteral("Proxy %1 lehnt die Verbindung ab (HTTP %2)").arg(host, QString::number(failure.status))
+            : QStringLiteral("Proxy %1 lehnt die Verbindung ab").arg(host);
+    case Kind::ProxyFault:
+        return failure.status > 0
+            ? QStringLiteral("Proxy %1 meldet einen Fehler (HTTP %2)").arg(host, QString::number(failure.status))
+            : QStringLiteral("Proxy %1 meldet einen Fehler").arg(host);
+    case Kind::ProxyNoAnswer:
+        return QStringLiteral("Proxy %1 antwortet nicht").arg(host);
     case Kind::Other:
         break;
     }
@@ -44,6 +52,12 @@ QString FailureReasonText(const FetchFailure& failure)
 }
 
 bool IsProxyFailure(FetchFailure::Kind kind)
+{
+    using Kind = FetchFailure::Kind;
+    return IsProxyOwnFailure(kind) || kind == Kind::ProxyFault || kind == Kind::ProxyNoAnswer;
+}
+
+bool IsProxyOwnFailure(FetchFailure::Kind kind)
 {
     using Kind = FetchFailure::Kind;
     return kind == Kind::ProxyUnreachable || kind == Kind::ProxyAuth || kind == Kind::ProxyRefused;

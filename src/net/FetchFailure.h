@@ -27,14 +27,16 @@ struct FetchFailure {
         Cancelled, // the user stopped the request
         ProxyUnreachable, // the proxy (host is "HOST:PORT") could not be reached
         ProxyAuth, // the proxy (host is its name) asks for a name and password
-        ProxyRefused, // the proxy (host is "HOST:PORT") refused to connect, with status
+        ProxyRefused, // the proxy (host is "HOST:PORT") refused the request, with status (0 for SOCKS)
+        ProxyFault, // the proxy answered with an error of its own (its error page), with status (0 for SOCKS)
+        ProxyNoAnswer, // through the proxy came no whole answer: closed, cut, or nothing in time
         Other, // anything else, such as libcurl missing or out of memory
     };
 
     Kind kind = Kind::Other;
     // The host the request went to, without its port.
     QString host;
-    // The answer's status, for HttpStatus and ProxyRefused.
+    // The answer's status, for HttpStatus, ProxyRefused and ProxyFault.
     int status = 0;
 };
 
@@ -44,6 +46,10 @@ QString FailureReasonText(const FetchFailure& failure);
 
 // The failure lies with the proxy, not with the service: another proxy may do.
 bool IsProxyFailure(FetchFailure::Kind kind);
+// A failure that only the proxy can cause: it cannot be reached, wants a login, or
+// refuses the request. The others (an error page of its own, no whole answer) look the
+// same when the service behind it fails.
+bool IsProxyOwnFailure(FetchFailure::Kind kind);
 
 // How a summary of failures names its requests, with the count words right for one
 // and for many: "Die Anfrage ist fehlgeschlagen", "1 von %1 Anfragen ist

@@ -141,20 +141,27 @@ public:
 
 private:
     // The route of a request's next try; throws the failure that ends it when no proxy
-    // is left (lastTry: the failure of its last try, when there was one).
-    ProxyRoute routeOf(
-        const http::WireRequest& request, const std::vector<int>& tried, const std::optional<FetchError>& lastTry);
+    // is left (lastTry: the failure of its last try, when there was one). full tells
+    // the proxies that have no connection of their share free.
+    ProxyRoute routeOf(const http::WireRequest& request, const std::vector<int>& tried,
+        const std::optional<FetchError>& lastTry, const std::function<bool(int)>& full = {});
+    // Of a concurrent run: whether the proxy at a list index has as many requests
+    // running as its share of the connections, not counting the request of `except`.
+    std::function<bool(int)> fullProxies(const PoolSlot* except) const;
     Lane& laneFor(const ProxyRoute& route);
     QString getThrough(Lane& lane, const ProxyRoute& route, const http::WireRequest& request);
     // Sends the slot's request through its route.
     void launch(PoolSlot& slot);
 
-    // The headers of one request, the cookies as the store holds them now.
-    http::CurlList requestHeaders(const http::WireRequest& request) const;
+    // The cookies of the requests through route: one store for each proxy, so that no
+    // cookie ties the proxies' addresses together; one for the requests without.
+    http::CookieStore& cookiesOf(const ProxyRoute& route);
+    // The headers of one request, the cookies as route's store holds them now.
+    http::CurlList requestHeaders(const http::WireRequest& request, const ProxyRoute& route);
     http::CurlList resolveList(const http::WireRequest& request) const;
     // Stores an answer's cookies as soon as its head is complete, so that every request
     // started after it sends them.
-    std::function<void(const http::AnswerHead&)> storeCookies(http::WireRequest request);
+    std::function<void(const http::AnswerHead&)> storeCookies(http::WireRequest request, const ProxyRoute& route);
     // The answer's text, or a FetchError for how the transfer ended; a failure at the
     // proxy is told as the proxy's.
     QString finish(CURLcode code, CURL* curl, const http::Transfer& transfer, const http::WireRequest& request,
@@ -167,7 +174,8 @@ private:
     // The ways out of one-at-a-time requests by their proxy ("" for none), each made on
     // its first request; without proxies there is one.
     std::map<QByteArray, std::unique_ptr<Lane>> lanes_;
-    http::CookieStore cookies_;
+    // By the proxy's "HOST:PORT", "" for none.
+    std::map<QString, http::CookieStore> cookies_;
     ProxyRotation proxies_;
     // Concurrent runs: their own connection cache, as many connections as easy handles.
     http::CurlMulti poolMulti_;
@@ -181,12 +189,13 @@ HttpClient::Impl::Impl(Options options)
 
 namespace {
 
-// A multi handle keeps the open connections between requests: at most `connections`,
-// all of them to one host at the most.
+// A multi handle keeps the open connections between requests: at most `connections`
+// in all, whichever hosts and proxies they go to; one more closes the oldest idle one.
 http::CurlMulti NewConnectionCache(long connections = 1)
 {
     http::CurlMulti multi = http::NewCurlMulti();
     if (curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, connections) != CURLM_OK
+        || curl_multi_setopt(multi.get(), CURLMOPT_MAX_TOTAL_CONNECTIONS, connections) != CURLM_OK
         || curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, connections) != CURLM_OK)
         throw AppError(QStringLiteral("Die HTTP-Verbindung ließ sich nicht einrichten."));
     return multi;
@@ -214,10 +223,10 @@ void HttpClient::Impl::setProxies(ProxyChoice choice)
     proxies_ = ProxyRotation(std::move(choice));
 }
 
-ProxyRoute HttpClient::Impl::routeOf(
-    const http::WireRequest& request, const std::vector<int>& tried, const std::optional<FetchError>& lastTry)
+ProxyRoute HttpClient::Impl::routeOf(const http::WireRequest& request, const std::vector<int>& tried,
+    const std::optional<FetchError>& lastTry, const std::function<bool(int)>& full)
 {
-    if (std::optional<ProxyRoute> route = proxies_.next(request.secure, request.host, tried))
+    if (std::optional<ProxyRoute> route = proxies_.next(request.secure, request.host, tried, full))
         return *route;
     if (lastTry)
         throw *lastTry;
@@ -270,12 +279,11 @@ QString HttpClient::Impl::getThrough(Lane& lane, const ProxyRoute& route, const 
     if (!lane.connectedTo.isEmpty() && lane.connectedTo != origin)
         lane.multi = NewConnectionCache();
     lane.connectedTo = origin;
-    cookies_.removeExpired(QDateTime::currentSecsSinceEpoch());
 
-    const http::CurlList headers = requestHeaders(request);
+    const http::CurlList headers = requestHeaders(request, route);
     const http::CurlList resolve = resolveList(request);
     const QByteArray target = http::TargetThrough(route, request);
-    http::Transfer transfer(options_.maxBodyBytes, storeCookies(request));
+    http::Transfer transfer(options_.maxBodyBytes, storeCookies(request, route));
     // Made after what it points at, so it goes first on every way out.
     const http::CurlEasy handle = NewTransferHandle(lane.errorText, options_, route);
     CURL* curl = handle.get();
@@ -295,25 +303,32 @@ QString HttpClient::Impl::getThrough(Lane& lane, const ProxyRoute& route, const 
     return finish(result.code, curl, transfer, request, route, lane.errorText, lane.freshConnectionNext);
 }
 
-http::CurlList HttpClient::Impl::requestHeaders(const http::WireRequest& request) const
+http::CookieStore& HttpClient::Impl::cookiesOf(const ProxyRoute& route)
 {
+    return cookies_[route.direct() ? QString() : route.label];
+}
+
+http::CurlList HttpClient::Impl::requestHeaders(const http::WireRequest& request, const ProxyRoute& route)
+{
+    http::CookieStore& cookies = cookiesOf(route);
+    cookies.removeExpired(QDateTime::currentSecsSinceEpoch());
     http::CurlList headers;
     headers.append("Host: " + request.host);
     headers.append(AcceptHeader);
     headers.append(AcceptEncodingHeader);
     headers.append(UserAgentHeader);
-    if (const QByteArray cookie = cookies_.cookieHeaderFor(request); !cookie.isEmpty()) {
+    if (const QByteArray cookie = cookies.cookieHeaderFor(request); !cookie.isEmpty()) {
         headers.append("Cookie: " + cookie);
         headers.append(Cookie2Header);
     }
     return headers;
 }
 
-std::function<void(const http::AnswerHead&)> HttpClient::Impl::storeCookies(http::WireRequest request)
+std::function<void(const http::AnswerHead&)> HttpClient::Impl::storeCookies(
+    http::WireRequest request, const ProxyRoute& route)
 {
-    return [this, request = std::move(request)](const http::AnswerHead& head) {
-        cookies_.takeAnswer(request, head, QDateTime::currentSecsSinceEpoch());
-    };
+    return [&cookies = cookiesOf(route), request = std::move(request)](
+               const http::AnswerHead& head) { cookies.takeAnswer(request, head, QDateTime::currentSecsSinceEpoch()); };
 }
 
 http::CurlList HttpClient::Impl::resolveList(const http::WireRequest& request) const
@@ -331,7 +346,7 @@ QString HttpClient::Impl::finish(CURLcode code, CURL* curl, const http::Transfer
     if (transfer.headComplete() && http::AsksToClose(transfer.head()))
         freshConnectionNext = true;
     if (const std::optional<FetchFailure> proxyFailure
-        = http::ProxyFailureOf(curl, code, transfer.headComplete() ? transfer.head().status : 0, route))
+        = http::ProxyFailureOf(curl, code, transfer.headComplete() ? &transfer.head() : nullptr, route))
         throw ProxyError(*proxyFailure);
     switch (transfer.stop()) {
     case http::Transfer::Stop::LongLine:
@@ -382,20 +397,29 @@ int HttpClient::Impl::start(const HostAddress& address, const QString& requestTa
     PoolSlot& slot = **free;
     slot.request = http::MakeWireRequest(address, requestTarget);
     slot.tried.clear();
-    slot.route = routeOf(slot.request, slot.tried, std::nullopt);
+    slot.route = routeOf(slot.request, slot.tried, std::nullopt, fullProxies(&slot));
     launch(slot);
     slot.ticket = nextTicket_++;
     return slot.ticket;
 }
 
+std::function<bool(int)> HttpClient::Impl::fullProxies(const PoolSlot* except) const
+{
+    return [this, except](int listIndex) {
+        const auto running = std::count_if(pool_.begin(), pool_.end(), [&](const auto& slot) {
+            return slot.get() != except && slot->ticket >= 0 && slot->route.listIndex == listIndex;
+        });
+        return running >= proxies_.shareOf(listIndex, static_cast<int>(pool_.size()));
+    };
+}
+
 void HttpClient::Impl::launch(PoolSlot& slot)
 {
-    cookies_.removeExpired(QDateTime::currentSecsSinceEpoch());
-    slot.headers = requestHeaders(slot.request);
+    slot.headers = requestHeaders(slot.request, slot.route);
     slot.resolve = resolveList(slot.request);
     slot.url = ConnectUrl(slot.request);
     slot.target = http::TargetThrough(slot.route, slot.request);
-    slot.transfer = std::make_unique<http::Transfer>(options_.maxBodyBytes, storeCookies(slot.request));
+    slot.transfer = std::make_unique<http::Transfer>(options_.maxBodyBytes, storeCookies(slot.request, slot.route));
     slot.curl = NewTransferHandle(slot.errorText, options_, slot.route);
     CURL* curl = slot.curl.get();
     SetOption(curl, CURLOPT_URL, slot.url.constData());
@@ -440,7 +464,7 @@ std::vector<ConcurrentFetcher::Answer> HttpClient::Impl::collect(int waitMs)
                 // next proxy it has not tried, under the same ticket.
                 if (proxies_.settle(slot.route, &error.failure(), slot.tried)) {
                     if (std::optional<ProxyRoute> route
-                        = proxies_.next(slot.request.secure, slot.request.host, slot.tried)) {
+                        = proxies_.next(slot.request.secure, slot.request.host, slot.tried, fullProxies(&slot))) {
                         slot.route = *route;
                         try {
                             launch(slot);

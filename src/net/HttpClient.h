@@ -93,17 +93,21 @@ public:
 
     // Starts a run with these proxies (none until called: no proxy at all). With a list
     // the requests take the proxies in turn, each proxy with its own kept-open
-    // connection; a request that fails at its proxy is sent again through the next one
-    // it has not tried, and a proxy that fails three times in a row is left out until
-    // the next call (ProxyRotation). A request that no proxy is left for fails with the
-    // last proxy's failure. The open connections stay when the choice is unchanged.
+    // connection and its own cookies; a request that fails at its proxy (anything but
+    // the service's answer, see http::ProxyFailureOf) is sent again through the next
+    // one it has not tried, and a proxy that fails three times in a row is left out
+    // until the next call (ProxyRotation). A request that every proxy failed fails
+    // with the last one's failure. The open connections stay when the choice is
+    // unchanged.
     void setProxies(ProxyChoice choice);
     // "Proxy 10.0.0.5:3128 nicht erreichbar." for each proxy left out in this run.
     QStringList proxiesLeftOut() const;
 
-    // Concurrent fetches keep their own connections, up to `connections` of them, apart
-    // from the one of Get; they share the cookie store, whose cookies an answer updates
-    // as soon as its head is complete. Every fetch sends what Get would send.
+    // Concurrent fetches keep their own connections, up to `connections` of them in all,
+    // apart from the one of Get; a list's proxies share them out (ProxyRotation::shareOf),
+    // each proxy taking the fetches of its share while another has room. They share the
+    // cookie stores, whose cookies an answer updates as soon as its head is complete.
+    // Every fetch sends what Get would send.
     void BeginConcurrent(int connections) override;
     int Start(const HostAddress& host, const QString& requestTarget) override;
     std::vector<Answer> Collect(int waitMs) override;

@@ -1,6 +1,7 @@
 #include "net/UrlDownload.h"
 
 #include "net/CurlPolling.h"
+#include "net/http/AnswerHead.h"
 #include "net/http/CurlFailure.h"
 #include "net/http/ProxyTransfer.h"
 
@@ -38,8 +39,36 @@ size_t writeBody(char* data, size_t size, size_t count, void* userData) noexcept
     return size * count;
 }
 
+// The head of the last answer (after redirects, the final one), for telling a proxy's
+// own error page from the server's.
+struct HeadSink {
+    http::AnswerHead head;
+    bool complete = false;
+};
+
+// Called by libcurl: must not throw.
+size_t takeHeaderLine(char* data, size_t size, size_t count, void* userData) noexcept
+{
+    auto* sink = static_cast<HeadSink*>(userData);
+    try {
+        QByteArrayView line(data, static_cast<qsizetype>(size * count));
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        if (const std::optional<int> status = http::ParseStatusLine(line)) {
+            *sink = { { *status, {} }, false };
+        } else if (line.isEmpty()) {
+            sink->complete = sink->head.status >= 200;
+        } else if (auto header = http::ParseHeaderLine(line); header && !sink->complete) {
+            sink->head.headers.append(std::move(*header));
+        }
+    } catch (...) {
+        // Without its head the answer is only the server's.
+    }
+    return size * count;
+}
+
 bool configure(CURL* curl, const QByteArray& url, const QByteArray& caFile, const DownloadOptions& options,
-    const ProxyRoute& route, BodySink& sink)
+    const ProxyRoute& route, BodySink& sink, HeadSink& head)
 {
     const auto set = [&](CURLoption option, auto value) { return curl_easy_setopt(curl, option, value) == CURLE_OK; };
     bool ok = set(CURLOPT_URL, url.constData()) && set(CURLOPT_PROTOCOLS_STR, "http,https")
@@ -51,7 +80,8 @@ bool configure(CURL* curl, const QByteArray& url, const QByteArray& caFile, cons
         && set(CURLOPT_NOSIGNAL, 1L)
         // Only the proxy the user chose; none from the environment unless that is the choice.
         && http::SetProxyRoute(curl, route) && set(CURLOPT_USERAGENT, "Mozilla/5.0 (compatible; Tarnel/0.2b)")
-        && set(CURLOPT_WRITEFUNCTION, writeBody) && set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
+        && set(CURLOPT_WRITEFUNCTION, writeBody) && set(CURLOPT_WRITEDATA, static_cast<void*>(&sink))
+        && set(CURLOPT_HEADERFUNCTION, takeHeaderLine) && set(CURLOPT_HEADERDATA, static_cast<void*>(&head));
     // The extra file replaces libcurl's bundle file only; the system's certificate
     // folder stays trusted.
     if (ok && !caFile.isEmpty())
@@ -132,9 +162,10 @@ bool UrlDownloader::tryDownload(const QString& url, const QString& fileName, con
     if (!file.open(QIODevice::WriteOnly))
         return fail(Kind::LocalFile);
     BodySink sink { &file, options.maxBodyBytes };
+    HeadSink head;
     const QByteArray wireUrl = WireUrl(url);
     const QByteArray caFile = options.extraCaFile.toLocal8Bit();
-    if (!configure(curl.get(), wireUrl, caFile, options, route, sink))
+    if (!configure(curl.get(), wireUrl, caFile, options, route, sink, head))
         return fail(Kind::Other);
     const PollingResult result = RunPolling(multi_.get(), curl.get(), keepAlive_);
     // After redirects the failure belongs to the host last asked.
@@ -148,7 +179,7 @@ bool UrlDownloader::tryDownload(const QString& url, const QString& fileName, con
     if (result.cancelled)
         return fail(Kind::Cancelled);
     if (const std::optional<FetchFailure> proxyFailure
-        = http::ProxyFailureOf(curl.get(), result.code, static_cast<int>(status), route)) {
+        = http::ProxyFailureOf(curl.get(), result.code, head.complete ? &head.head : nullptr, route)) {
         failure = *proxyFailure;
         return false;
     }

@@ -45,8 +45,8 @@ public:
 
     // Starts a run with these proxies (none until called), as HttpClient::setProxies
     // does: with a list the downloads take the proxies in turn, one that fails at its
-    // proxy goes again through the next, and a proxy failing three times in a row is
-    // left out until the next call.
+    // proxy (anything but the server's answer) goes again through the next, and a proxy
+    // failing three times in a row is left out until the next call (ProxyRotation).
     void setProxies(ProxyChoice choice) { proxies_ = ProxyRotation(std::move(choice)); }
     // "Proxy 10.0.0.5:3128 nicht erreichbar." for each proxy left out in this run.
     const QStringList& proxiesLeftOut() const { return proxies_.leftOut(); }

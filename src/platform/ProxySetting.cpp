@@ -2,6 +2,7 @@
 
 #include "platform/Settings.h"
 
+#include <arpa/inet.h>
 #include <array>
 
 namespace tarnel {
@@ -25,6 +26,12 @@ constexpr std::array ModeNames {
     std::pair { ProxyMode::List, QStringView(u"list") },
 };
 
+bool IsIpv6Address(QStringView text)
+{
+    in6_addr address {};
+    return !text.isEmpty() && ::inet_pton(AF_INET6, text.toLatin1().constData(), &address) == 1;
+}
+
 std::optional<ProxyAddress> Refuse(QString* problem, const QString& reason)
 {
     if (problem)
@@ -34,9 +41,14 @@ std::optional<ProxyAddress> Refuse(QString* problem, const QString& reason)
 
 } // namespace
 
+QString HostPortLabel(const QString& host, int port)
+{
+    return (host.contains(u':') ? u'[' + host + u']' : host) + u':' + QString::number(port);
+}
+
 QString ProxyAddress::label() const
 {
-    return host + u':' + QString::number(port);
+    return HostPortLabel(host, port);
 }
 
 QString ProxyAddress::url() const
@@ -74,11 +86,23 @@ std::optional<ProxyAddress> ParseProxyLine(QStringView line, QString* problem)
             QStringLiteral("\"%1\" enthält Zugangsdaten. Sie werden nicht gespeichert; bitte den Proxy ohne "
                            "Name und Kennwort angeben.")
                 .arg(shown));
-    const qsizetype colon = rest.lastIndexOf(u':');
-    const QStringView host = colon < 0 ? rest : rest.first(colon);
-    const QStringView port = colon < 0 ? QStringView() : rest.sliced(colon + 1);
-    if (!IsPlainHostName(host))
-        return Refuse(problem, QStringLiteral("\"%1\" nennt keinen gültigen Host.").arg(shown));
+    QStringView host;
+    QStringView port;
+    if (rest.startsWith(u'[')) {
+        // An IPv6 address: its colons are its own, the port follows the bracket.
+        const qsizetype close = rest.indexOf(u']');
+        host = close < 0 ? QStringView() : rest.sliced(1, close - 1);
+        const QStringView after = close < 0 ? QStringView() : rest.sliced(close + 1);
+        if (!IsIpv6Address(host) || !(after.isEmpty() || after.startsWith(u':')))
+            return Refuse(problem, QStringLiteral("\"%1\" nennt keinen gültigen Host.").arg(shown));
+        port = after.isEmpty() ? QStringView() : after.sliced(1);
+    } else {
+        const qsizetype colon = rest.lastIndexOf(u':');
+        host = colon < 0 ? rest : rest.first(colon);
+        port = colon < 0 ? QStringView() : rest.sliced(colon + 1);
+        if (!IsPlainHostName(host))
+            return Refuse(problem, QStringLiteral("\"%1\" nennt keinen gültigen Host.").arg(shown));
+    }
     bool isNumber = port.size() <= 5 && !port.isEmpty();
     for (const QChar c : port)
         isNumber = isNumber && c >= u'0' && c <= u'9';

@@ -24,12 +24,12 @@ struct ProxyAddress {
         Socks5Hostname, // socks5h://: the proxy resolves the service's name
     };
     Kind kind = Kind::Http;
-    QString host; // a host name or IPv4 address
+    QString host; // a host name, an IPv4 address or an IPv6 address (without brackets)
     int port = 0; // 1 to 65535
 
-    // "10.0.0.5:3128", as messages name the proxy.
+    // "10.0.0.5:3128" or "[::1]:3128", as messages name the proxy.
     QString label() const;
-    // "socks5://10.0.0.5:1080", as the list writes it and libcurl takes it.
+    // "socks5://10.0.0.5:1080", "http://[::1]:3128": as the list writes it and libcurl takes it.
     QString url() const;
     bool operator==(const ProxyAddress&) const = default;
 };
@@ -41,10 +41,13 @@ struct ProxyChoice {
     bool operator==(const ProxyChoice&) const = default;
 };
 
+// "HOST:PORT", an IPv6 address in brackets: "[::1]:3128".
+QString HostPortLabel(const QString& host, int port);
+
 // The proxy one line of the list names ("http://HOST:PORT", "socks5://HOST:PORT" or
-// "socks5h://HOST:PORT", blanks around it ignored), or nothing with the German reason in
-// problem. A line with a name and password is refused: they would stand in the settings
-// file in the clear.
+// "socks5h://HOST:PORT", an IPv6 address as HOST in brackets, blanks around it
+// ignored), or nothing with the German reason in problem. A line with a name and password is refused: they would stand
+// in the settings file in the clear.
 std::optional<ProxyAddress> ParseProxyLine(QStringView line, QString* problem = nullptr);
 
 // The proxies of the list's lines, blank lines skipped. problem names the first line

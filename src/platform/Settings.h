@@ -70,6 +70,9 @@ struct UserSettings {
     int depth = 1;
     // The most requests of a round after the first, 1 to 10,000.
     int maxRequestsPerRound = 1000;
+    // "Verschlüsselt (HTTPS)": Google, Bing and YouTube are asked over HTTPS, so that
+    // nobody on the way (a proxy neither) reads the keywords; Amazon always is.
+    bool https = false;
     // Where YouTube's and Amazon's suggestions are asked for: a URL with %s for the query,
     // from the group [Quellen] of the settings file; empty: the program's own address.
     QString youTubeUrl;

@@ -32,6 +32,7 @@ const QString PauseMsKey = QStringLiteral("PauseMs");
 const QString WaitWhenThrottledKey = QStringLiteral("WaitWhenThrottled");
 const QString DepthKey = QStringLiteral("Depth");
 const QString MaxRequestsPerRoundKey = QStringLiteral("MaxRequestsPerRound");
+const QString HttpsKey = QStringLiteral("Https");
 const QString ProxyKey = QStringLiteral("Proxy");
 // The list's lines in one value, separated by "\n".
 const QString ProxyListKey = QStringLiteral("ProxyList");
@@ -182,6 +183,14 @@ const EntryRule Rules[] = {
         [](const QString& v, UserSettings& s) {
             return takeNumber(v, s.maxRequestsPerRound, 1, MaxRequestsPerRoundLimit,
                 u"ist keine gültige Zahl von Anfragen je Runde (1 bis %1)"_s.arg(MaxRequestsPerRoundLimit));
+        },
+        Consequence::Default },
+    { Group, HttpsKey,
+        [](const QString& v, UserSettings& s) {
+            if (v != u"0" && v != u"1")
+                return u"ist weder 0 noch 1"_s;
+            s.https = v == u"1";
+            return QString();
         },
         Consequence::Default },
     { Group, ProxyKey,
@@ -470,6 +479,9 @@ void WriteUserSettings(const QString& fileName, const UserSettings& settings)
         file.setValue(DepthKey, QString::number(settings.depth));
     if (settings.maxRequestsPerRound != defaults.maxRequestsPerRound)
         file.setValue(MaxRequestsPerRoundKey, QString::number(settings.maxRequestsPerRound));
+    // HTTPS too: only when chosen.
+    if (settings.https)
+        file.setValue(HttpsKey, QStringLiteral("1"));
     // Likewise the proxy: a file that never had one stays without the entries.
     if (settings.proxyMode != defaults.proxyMode)
         file.setValue(ProxyKey, ProxyModeName(settings.proxyMode));

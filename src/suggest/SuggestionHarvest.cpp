@@ -243,13 +243,21 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
     std::deque<qsizetype> waiting;
     for (qsizetype i = 0; i < keywords; ++i)
         waiting.push_back(i);
-    std::map<int, qsizetype> running; // ticket -> keyword
+    // A request on its way: its keyword, when it started, and how long after the start
+    // before it (-1 for the first), which tells the pace the rate it was sent at.
+    struct RunningRequest {
+        qsizetype keyword;
+        qint64 startedAt;
+        qint64 gapMs;
+    };
+    std::map<int, RunningRequest> running; // by ticket
     std::map<qsizetype, ConcurrentFetcher::Answer> arrived; // answers not yet taken
-    std::vector<int> throttles(static_cast<size_t>(keywords), 0);
+    std::vector<int> throttles(static_cast<size_t>(keywords), 0); // throttled answers of each keyword
+    std::vector<qint64> firstThrottled(static_cast<size_t>(keywords), -1); // when each was first refused
+    ThrottlePace pace; // one pace for every connection: they share the service's limit
     qsizetype stepped = 0; // keywords whose progress step was taken
     qsizetype taken = 0; // keywords whose answer was taken, all before this one
     std::optional<qint64> lastStart;
-    qint64 throttledUntil = 0;
     bool noteShown = false;
     qint64 lastKeepAlive = clock.nowMs();
     // A refused step ends the keyword list there; the keywords already asked for still
@@ -283,17 +291,26 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
         const auto ticket = running.find(answer.ticket);
         if (ticket == running.end())
             return;
-        const qsizetype index = ticket->second;
+        const RunningRequest request = ticket->second;
+        const qsizetype index = request.keyword;
         running.erase(ticket);
-        int& pauses = throttles[static_cast<size_t>(index)];
-        if (!listEnded && pacing.waitWhenThrottled && answer.error && IsThrottled(answer.status)
-            && pauses < MaxThrottlePauses) {
+        if (pacing.waitWhenThrottled && answer.error && IsThrottled(answer.status)) {
+            // Also the refusal of a keyword given up slows the others down.
+            const qint64 now = clock.nowMs();
+            int& pauses = throttles[static_cast<size_t>(index)];
             ++pauses;
             const int seconds
                 = RetryAfterSeconds(answer.retryAfter, clock.nowUtc()).value_or(ThrottleWaitSeconds(pauses));
-            throttledUntil = std::max(throttledUntil, clock.nowMs() + qint64(seconds) * 1000);
-            waiting.insert(std::lower_bound(waiting.begin(), waiting.end(), index), index);
-            return;
+            pace.throttled(now, request.startedAt, request.gapMs, qint64(seconds) * 1000);
+            qint64& first = firstThrottled[static_cast<size_t>(index)];
+            if (first < 0)
+                first = now;
+            if (!listEnded && now - first < qint64(ThrottleGiveUpSeconds) * 1000) {
+                waiting.insert(std::lower_bound(waiting.begin(), waiting.end(), index), index);
+                return;
+            }
+        } else if (pacing.waitWhenThrottled && !answer.error) {
+            pace.answered(clock.nowMs(), request.startedAt, request.gapMs);
         }
         arrived[index] = std::move(answer);
     };
@@ -305,8 +322,8 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
             break;
         qint64 now = clock.nowMs();
         // Start what the connections, the pause and a throttling allow.
-        while (!listEnded && !waiting.empty() && std::ssize(running) < pacing.connections && now >= throttledUntil
-            && (!lastStart || now >= *lastStart + pacing.pauseMs)) {
+        while (!listEnded && !waiting.empty() && std::ssize(running) < pacing.connections
+            && now >= pace.nextStart(lastStart) && (!lastStart || now >= *lastStart + pacing.pauseMs)) {
             const qsizetype index = waiting.front();
             const QString keyword = lists.keywords.Line(index);
             if (index >= stepped) {
@@ -320,15 +337,17 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
                 stepped = index + 1;
             }
             waiting.pop_front();
+            const qint64 gapMs = lastStart ? now - *lastStart : -1;
             lastStart = now;
             try {
                 if (setUpFailure)
                     std::rethrow_exception(setUpFailure);
-                running.emplace(fetcher.Start(source.host, RequestTarget(source, keyword)), index);
+                running.emplace(
+                    fetcher.Start(source.host, RequestTarget(source, keyword)), RunningRequest { index, now, gapMs });
             } catch (const std::exception&) {
                 arrived[index].error = std::current_exception();
             }
-            if (pacing.pauseMs > 0)
+            if (pacing.pauseMs > 0 || pace.rate() > 0)
                 break;
         }
         takeInOrder();
@@ -338,13 +357,13 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, ConcurrentFetcher& 
         // Wait for answers, the end of the pause, or the end of a throttling.
         int waitMs = WaitStepMs;
         if (!waiting.empty() && std::ssize(running) < pacing.connections) {
-            qint64 startAt = throttledUntil;
+            qint64 startAt = pace.nextStart(lastStart);
             if (lastStart)
                 startAt = std::max(startAt, *lastStart + pacing.pauseMs);
             waitMs = static_cast<int>(std::clamp<qint64>(startAt - now, 0, WaitStepMs));
         }
-        if (now < throttledUntil && !listEnded) {
-            const qint64 seconds = (throttledUntil - now + 999) / 1000;
+        if (now < pace.holdUntil() && !listEnded) {
+            const qint64 seconds = (pace.holdUntil() - now + 999) / 1000;
             progress.note(QStringLiteral("Gedrosselt: nächster Versuch in %1 s").arg(seconds));
             noteShown = true;
         } else if (noteShown) {
@@ -396,12 +415,21 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, HttpClient& client,
     return found;
 }
 
-QString RequestFailureMessage(const FailureTally& requests)
+QString RequestFailureMessage(const FailureTally& requests, const HarvestPacing& pacing)
 {
     static const FailureWording requestWording { QStringLiteral("Die Anfrage ist fehlgeschlagen"),
         QStringLiteral("1 von %1 Anfragen ist fehlgeschlagen"),
         QStringLiteral("%1 von %2 Anfragen sind fehlgeschlagen") };
-    return TallyMessage(requests, requestWording);
+    QString message = TallyMessage(requests, requestWording);
+    // A service that limits the rate is asked too fast: the setting that slows down is
+    // named right after the count, before any proxy sentence.
+    if (!pacing.waitWhenThrottled && requests.unreachableHost().isEmpty()
+        && requests.mostFrequentReason() == QStringLiteral("HTTP 429")) {
+        const QString count = FailureSummary(
+            requests.failures(), requests.requests(), requests.mostFrequentReason(), requestWording);
+        message.insert(count.size(), QStringLiteral(" Tipp: „Bei Drosselung warten“ in den Einstellungen."));
+    }
+    return message;
 }
 
 } // namespace tarnel

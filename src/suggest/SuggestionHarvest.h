@@ -54,8 +54,10 @@ qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher& fetche
 // The same harvest with its requests paced: up to pacing.connections of them at once,
 // pacing.pauseMs between the starts of two, and with pacing.waitWhenThrottled an
 // answer 429 or 503 makes the harvest wait (the answer's Retry-After, else
-// ThrottleWaitSeconds) with a countdown as the progress's note, and ask that keyword
-// again, up to MaxThrottlePauses times; the next throttled answer counts as failed.
+// ThrottleWaitSeconds) with a countdown as the progress's note, ask that keyword
+// again, and from then on start its requests at the pace of a ThrottlePace shared by
+// all connections. A keyword still refused ThrottleGiveUpSeconds after its first
+// throttled answer counts as failed.
 // The lists, the failures and the progress steps come out as in the one-at-a-time
 // harvest: each step is taken before the keyword's first request, answers are taken in
 // keyword order. A refused step ends the keyword list there: the keywords already
@@ -82,6 +84,8 @@ inline qsizetype HarvestSuggestions(const SuggestionSource& source, TextFetcher&
 // What the user reads when requests failed, with the most frequent reason:
 // "3 von 120 Anfragen sind fehlgeschlagen (Zeitüberschreitung bei suggestqueries.google.com).",
 // or the word that the host could not be reached (TallyMessage). Empty when none failed.
-QString RequestFailureMessage(const FailureTally& requests);
+// When that reason is "HTTP 429" and the pacing does not wait when throttled, the
+// count is followed by "Tipp: „Bei Drosselung warten“ in den Einstellungen."
+QString RequestFailureMessage(const FailureTally& requests, const HarvestPacing& pacing);
 
 } // namespace tarnel

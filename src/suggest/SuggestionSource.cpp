@@ -54,6 +54,14 @@ QString AsLine(QString text)
     return text;
 }
 
+// The host as the user's choice "Verschlüsselt (HTTPS)" asks for it: over HTTPS when
+// chosen, else as the address says. The port given for the tests stays.
+HostAddress chosenScheme(HostAddress host, const UserSettings& user)
+{
+    host.secure = host.secure || user.https;
+    return host;
+}
+
 // The source asked at an address of the table, with the parameters after the query.
 SuggestionSource AddressedSource(
     const SuggestionAddress& address, std::optional<QStringList> (*read)(const QString&), const QString& tail)
@@ -98,13 +106,13 @@ QString MendEmptyBingAnswer(const QString& answer)
 
 SuggestionSource GoogleSource(const HostAddress& host, const UserSettings& user)
 {
-    return {host, QStringLiteral("/complete/search?output=toolbar&q="), GoogleChain, {}, nullptr,
+    return {chosenScheme(host, user), QStringLiteral("/complete/search?output=toolbar&q="), GoogleChain, {}, nullptr,
             parameter(u"hl", user.googleLanguage) + parameter(u"gl", user.googleCountry)};
 }
 
 SuggestionSource BingSource(const HostAddress& host, const UserSettings& user)
 {
-    return {host, QStringLiteral("/osjson.aspx?query="), BingChain, BingEscapes, MendEmptyBingAnswer,
+    return {chosenScheme(host, user), QStringLiteral("/osjson.aspx?query="), BingChain, BingEscapes, MendEmptyBingAnswer,
             parameter(u"mkt", user.bingMarket)};
 }
 
@@ -155,7 +163,9 @@ std::optional<QStringList> ReadAmazonAnswer(const QString& answer)
 
 SuggestionSource YouTubeSource(const Settings& settings, const UserSettings& user)
 {
-    return AddressedSource(AddressOf(AddressedService::YouTube, settings, user), ReadYouTubeAnswer,
+    SuggestionAddress address = AddressOf(AddressedService::YouTube, settings, user);
+    address.host = chosenScheme(address.host, user);
+    return AddressedSource(address, ReadYouTubeAnswer,
         parameter(u"hl", user.googleLanguage) + parameter(u"gl", user.googleCountry));
 }
 

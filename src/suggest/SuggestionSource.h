@@ -40,10 +40,11 @@ QString RequestTarget(const SuggestionSource& source, QStringView keyword);
 QString MendEmptyBingAnswer(const QString& answer);
 
 // Google answers XML: each suggestion is the data attribute of an empty element.
-// The language and country the user chose go along when set.
+// The language and country the user chose go along when set; over HTTPS when the user
+// chose "Verschlüsselt (HTTPS)" or the host is secure.
 SuggestionSource GoogleSource(const HostAddress& host, const UserSettings& user = {});
 // Bing answers JSON: the query, then an array of suggestion strings.
-// The market the user chose goes along when set.
+// The market the user chose goes along when set; HTTPS as for Google.
 SuggestionSource BingSource(const HostAddress& host, const UserSettings& user = {});
 
 // YouTube answers a script call, window.google.ac.h(JSON): the JSON array's element 1
@@ -54,7 +55,7 @@ std::optional<QStringList> ReadYouTubeAnswer(const QString& answer);
 std::optional<QStringList> ReadAmazonAnswer(const QString& answer);
 
 // YouTube's suggestions, at the address of the table or the settings file; Google's
-// language and country go along when set.
+// language and country go along when set; HTTPS as for Google or when the address says so.
 SuggestionSource YouTubeSource(const Settings& settings, const UserSettings& user = {});
 // Amazon's suggestions on the German marketplace, at the address of the table or the
 // settings file.

@@ -29,7 +29,7 @@ sys.dont_write_bytecode = True  # keep the source folder free of __pycache__
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from canned_server import CannedServer  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from real_proxies import RealProxies  # noqa: E402
+from real_proxies import ProxyKiller, RealProxies  # noqa: E402
 
 CLI = None
 DRIVER = None
@@ -782,6 +782,81 @@ class MoreSources(CliTest):
                 self.assertIn(message, done.stderr.decode("utf-8"))
 
 
+class TlsServer:
+    """tests/support/feed_server.py over HTTPS with a certificate of its own for 127.0.0.1;
+    serves the files written with serve() and logs every request target."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="tarnel-tls-")
+        self.root, self.state = os.path.join(self.dir, "root"), os.path.join(self.dir, "state")
+        os.makedirs(self.root)
+        os.makedirs(self.state)
+        self.cert, key = os.path.join(self.dir, "cert.pem"), os.path.join(self.dir, "key.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                        "-keyout", key, "-out", self.cert], check=True, capture_output=True)
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "feed_server.py")
+        self.process = subprocess.Popen([sys.executable, script, "--root", self.root, "--state", self.state,
+                                         "--cert", self.cert, "--key", key])
+        port_file = os.path.join(self.state, "port")
+        for _ in range(200):
+            if os.path.exists(port_file):
+                break
+            time.sleep(0.05)
+        with open(port_file, encoding="ascii") as f:
+            self.address = "127.0.0.1:" + f.read()
+
+    def serve(self, relative, body):
+        path = os.path.join(self.root, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(body)
+
+    def targets(self):
+        try:
+            with open(os.path.join(self.state, "requests.log"), encoding="ascii") as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(10)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class Https(CliTest):
+    """--https and Https=1 of tarnel.ini: the services asked over HTTPS, the certificate checked."""
+
+    def tls_server(self):
+        server = TlsServer()
+        self.servers.append(server)
+        server.serve("complete/search", google_answer(["kaffee bohnen"]))
+        return server
+
+    def test_https_asks_over_tls_with_the_certificate_checked(self):
+        server = self.tls_server()
+        trusted = ["suggest", "--google-host", server.address, "--ca-file", server.cert]
+        self.assertEqual(self.cli(trusted + ["--https"], b"kaffee\n").stdout, b"kaffee bohnen\n")
+        # The settings file's choice does the same without the option.
+        with open(self.path("tarnel.ini"), "w", encoding="ascii") as f:
+            f.write("[Einstellungen]\nHttps=1\n")
+        self.assertEqual(self.cli(trusted, b"kaffee\n").stdout, b"kaffee bohnen\n")
+        self.assertEqual(server.targets(), [google_target("kaffee")] * 2)
+        # Not trusted: the request fails as a feed download's would, nothing reaches the server.
+        done = self.cli(["suggest", "--https", "--google-host", server.address], b"kaffee\n", expect=1)
+        self.assertIn("Keine sichere Verbindung zu 127.0.0.1", done.stderr.decode("utf-8"))
+        self.assertEqual(len(server.targets()), 2)
+
+    def test_https_is_an_option_of_suggest_alone(self):
+        for args, message in ((["questions", "--https"], "--https gilt nur für suggest."),
+                              (["history", "--project", "p", "--https"], "--https gilt nur für suggest."),
+                              (["suggest", "--https=1"], "--https nimmt keinen Wert.")):
+            with self.subTest(args=args):
+                done = self.cli(args, b"kaffee\n", expect=2)
+                self.assertIn(message, done.stderr.decode("utf-8"))
+
+
 class Depth(CliTest):
     """--depth asks the new suggestions in further rounds; --max-requests caps a round."""
 
@@ -1198,6 +1273,99 @@ class RecordingSocks:
             pass
 
 
+class BrokenProxy:
+    """An HTTP proxy on 127.0.0.1 that forwards nothing: it answers every request itself
+    with `answer` (bytes, then it closes) or closes it unanswered (None)."""
+
+    def __init__(self, answer):
+        self.answer = answer
+        self.requests = 0
+        self._listener = socket.create_server(("127.0.0.1", 0))
+        self._listener.settimeout(0.2)
+        self.host, self.port = "127.0.0.1", self._listener.getsockname()[1]
+        self.label = f"{self.host}:{self.port}"
+        self._stopping = threading.Event()
+        self._thread = threading.Thread(target=self._accept, daemon=True)
+        self._thread.start()
+
+    def url(self):
+        return f"http://{self.label}"
+
+    def stop(self):
+        self._stopping.set()
+        self._thread.join(5)
+        self._listener.close()
+
+    def _accept(self):
+        while not self._stopping.is_set():
+            try:
+                client, _ = self._listener.accept()
+            except OSError:
+                continue
+            with client:
+                try:
+                    client.settimeout(5)
+                    head = b""
+                    while b"\r\n\r\n" not in head and (chunk := client.recv(4096)):
+                        head += chunk
+                    self.requests += 1
+                    if self.answer is not None:
+                        client.sendall(self.answer)
+                except OSError:
+                    pass
+
+
+def proxy_page(status, headers):
+    """An error page a proxy made, with its marks in the headers."""
+    body = f"<html><head><title>{status}</title></head><body><h1>{status}</h1></body></html>\n".encode()
+    return (f"HTTP/1.0 {status}\r\n{headers}Content-Type: text/html\r\nContent-Length: {len(body)}\r\n"
+            "Connection: close\r\n\r\n").encode() + body
+
+
+class SlowGoogle:
+    """Google's suggestion service on 127.0.0.1 for every keyword ("KEYWORD eins"), each
+    answer after delay_s, on kept-open connections: a run that lasts a while."""
+
+    def __init__(self, delay_s):
+        self._lock = threading.Lock()
+        self.visits = []
+        outer = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                keyword = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query).get("q", [""])[0]
+                with outer._lock:
+                    outer.visits.append((self.client_address[0], self.path))
+                time.sleep(delay_s)
+                body = google_answer([keyword + " eins"])
+                self.send_response(200)
+                self.send_header("Content-Type", "text/xml; charset=UTF-8")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+        class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+            daemon_threads = True
+
+        self._httpd = Server(("127.0.0.1", 0), Handler)
+        self.address = f"127.0.0.1:{self._httpd.server_address[1]}"
+        threading.Thread(target=self._httpd.serve_forever, daemon=True).start()
+
+    def take_visits(self):
+        with self._lock:
+            taken, self.visits = self.visits, []
+        return taken
+
+    def stop(self):
+        self._httpd.shutdown()
+        self._httpd.server_close()
+
+
 # Twenty keywords, each with a suggestion of its own, so that the output tells every
 # keyword that was answered.
 MANY = [f"kw{i:02}" for i in range(1, 21)]
@@ -1270,7 +1438,8 @@ class Proxies(CliTest):
     def test_a_list_takes_its_proxies_in_turn(self):
         server = self.many()
         http, socks = self.start("tinyproxy"), self.start("microsocks")
-        for parallel in ("1", "3"):
+        # Requests at once share the connections out over the proxies, as evenly as they go.
+        for parallel in ("1", "4"):
             with self.subTest(parallel=parallel):
                 done = self.suggest(server, proxy_options(http.url(), socks.url()) + ["--parallel", parallel], MANY_IN)
                 self.assertEqual((done.stdout, done.stderr), (MANY_OUT, b""))
@@ -1293,6 +1462,94 @@ class Proxies(CliTest):
                 self.assertEqual(told.count(f"Proxy {dead.label} nicht erreichbar."), 1, told)
                 self.assertNotIn("fehlgeschlagen", told)
                 self.assertNotIn(alive.label, told)
+
+    def broken(self, answer):
+        proxy = BrokenProxy(answer)
+        self.addCleanup(proxy.stop)
+        return proxy
+
+    def test_a_proxy_that_fails_requests_itself_is_left_out_and_every_keyword_answered(self):
+        server = self.many()
+        good = self.start("tinyproxy")
+        for case, bad, reason in (
+                ("tinyproxy refusing the client", self.start("tinyproxy", refuse=True),
+                 "lehnt die Verbindung ab (HTTP 403)"),
+                ("tinyproxy's 502 page", self.broken(proxy_page("502 Bad Gateway", "Server: tinyproxy/1.11.1\r\n")),
+                 "meldet einen Fehler (HTTP 502)"),
+                ("squid's 504 page", self.broken(proxy_page("504 Gateway Timeout", "Server: squid/5.7\r\n"
+                                                            "X-Squid-Error: ERR_READ_TIMEOUT 0\r\n")),
+                 "meldet einen Fehler (HTTP 504)"),
+                ("closing unanswered", self.broken(None), "antwortet nicht")):
+            for parallel in ("1", "4"):
+                with self.subTest(case, parallel=parallel):
+                    done = self.suggest(server, proxy_options(bad.url(), good.url()) + ["--parallel", parallel],
+                                        MANY_IN, expect=1)
+                    self.assertEqual(done.stdout, MANY_OUT)
+                    # Named once, for what it did; the service is not blamed.
+                    self.assertEqual(done.stderr.decode("utf-8"), f"tarnel-cli: Proxy {bad.label} {reason}.\n")
+                    self.assertEqual(self.clients(server), [good.host] * len(MANY))
+            # Alone it fails every keyword with its reason, never the service's.
+            with self.subTest(case, alone=True):
+                done = self.suggest(server, ["--proxy", bad.url()], KEYWORDS.encode(), expect=1)
+                self.assertEqual(done.stdout, b"")
+                told = done.stderr.decode("utf-8")
+                self.assertIn(f"(Proxy {bad.label} {reason})", told)
+                self.assertNotIn(server.address, told)
+                self.assertEqual(self.clients(server), [])
+
+    def test_the_services_own_error_status_through_a_proxy_stays_the_services(self):
+        page = b"<html>Fehler</html>"
+        server = self.server({}, wildcard=("raw", b"HTTP/1.1 502 Bad Gateway\r\nServer: nginx\r\nContent-Length: "
+                                           + str(len(page)).encode() + b"\r\n\r\n" + page))
+        http, socks = self.start("tinyproxy"), self.start("microsocks")
+        done = self.suggest(server, proxy_options(http.url(), socks.url()), MANY_IN, expect=1)
+        self.assertEqual(done.stdout, b"")
+        told = done.stderr.decode("utf-8")
+        self.assertIn("20 von 20 Anfragen sind fehlgeschlagen (HTTP 502).", told)
+        self.assertNotIn("Proxy", told)
+        # Each keyword asked once: the answer was the service's, not sent again.
+        self.assertEqual(sorted(self.clients(server)), sorted([http.host] * 10 + [socks.host] * 10))
+
+    def test_a_proxy_killed_during_the_run_costs_no_keyword(self):
+        slow = SlowGoogle(0.02)
+        self.servers.append(slow)
+        proxies = [self.start("tinyproxy") for _ in range(3)]
+        for parallel, count in (("4", 800), ("1", 250)):
+            with self.subTest(parallel=parallel):
+                keywords = [f"kw{i:03}" for i in range(count)]
+                ran = {}
+                run = threading.Thread(target=lambda: ran.update(done=self.suggest(
+                    slow, proxy_options(*(p.url() for p in proxies)) + ["--parallel", parallel],
+                    "".join(k + "\n" for k in keywords).encode(), expect=None)))
+                run.start()
+                killer = ProxyKiller(proxies, times=10)
+                killer.accompany(run)
+                done = ran["done"]
+                trace = f"seed {killer.seed}: {done.stderr.decode('utf-8')}"
+                self.assertEqual(killer.kills, 10, trace)
+                self.assertEqual(done.stdout.decode("utf-8"), "".join(k + " eins\n" for k in keywords), trace)
+                # Only the proxies left out while they were down are told of, each once.
+                told = done.stderr.decode("utf-8")
+                self.assertEqual(done.returncode, 1 if told else 0, trace)
+                if told:
+                    self.assertRegex(told, r"^tarnel-cli: Proxy 127\.0\.0\.\d+:\d+ (nicht erreichbar|antwortet nicht)\."
+                                           r"( Proxy 127\.0\.0\.\d+:\d+ (nicht erreichbar|antwortet nicht)\.)*\n$")
+                    for proxy in proxies:
+                        self.assertLessEqual(told.count(proxy.label), 1, trace)
+                self.assertGreaterEqual(len(self.clients(slow)), count)
+
+    def test_ipv6_proxies(self):
+        server = self.many()
+        http, socks = self.start("tinyproxy", host="::1"), self.start("microsocks", host="::1")
+        self.assertEqual(http.url(), f"http://[::1]:{http.port}")
+        done = self.suggest(server, proxy_options(http.url(), socks.url(), socks.url("socks5h")), MANY_IN)
+        self.assertEqual((done.stdout, done.stderr), (MANY_OUT, b""))
+        # Without a bound address the proxies come from 127.0.0.1.
+        self.assertEqual(self.clients(server), ["127.0.0.1"] * len(MANY))
+        dead = self.proxies.dead("::1")
+        done = self.suggest(server, ["--proxy", dead.url()], MANY_IN, expect=1)
+        self.assertEqual(done.stderr.decode("utf-8"),
+                         f"tarnel-cli: Proxy [::1]:{dead.port} nicht erreichbar. Bitte die Proxy-Einstellungen prüfen.\n")
 
     def test_only_dead_proxies_end_the_run_after_the_first_requests(self):
         server = self.many()
@@ -1398,6 +1655,10 @@ class Proxies(CliTest):
                                              ("system", ("Proxy=system",), named, http.host),
                                              ("system, no_proxy", ("Proxy=system",), dict(named, no_proxy="127.0.0.1"),
                                               "127.0.0.1"),
+                                             ("system, no_proxy network", ("Proxy=system",),
+                                              dict(named, no_proxy="127.0.0.0/8"), "127.0.0.1"),
+                                             ("system, no_proxy other networks", ("Proxy=system",),
+                                              dict(named, no_proxy="10.0.0.0/8, ::1/128"), http.host),
                                              ("system, no variables", ("Proxy=system",), unset, "127.0.0.1")):
             with self.subTest(case):
                 if settings:

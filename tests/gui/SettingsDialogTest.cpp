@@ -143,6 +143,29 @@ TEST(SettingsDialog, DepthAndTheCapOfARoundAreStored)
     EXPECT_TRUE(file.contains("Depth=2")) << file.toStdString();
 }
 
+// "Verschlüsselt (HTTPS)" is off until clicked; OK stores it, and the dialog shows it
+// again the next time; a click back off leaves no trace in tarnel.ini.
+TEST(SettingsDialog, AClickChoosesEncryptedRequests)
+{
+    WindowFixture w;
+    const auto clickHttps = [](SettingsDialog& dialog, bool checkedBefore) {
+        auto& https = *dialog.findChild<QCheckBox*>(u"VerschluesseltHTTPS1"_s);
+        EXPECT_EQ(https.text().remove(u'&'), u"Verschlüsselt (HTTPS)"_s);
+        EXPECT_EQ(https.isChecked(), checkedBefore);
+        QTest::mouseClick(&https, Qt::LeftButton, {}, QPoint(4, https.height() / 2));
+        Click(dialog, QDialogButtonBox::Ok);
+    };
+    OpenSettings(w, [&](SettingsDialog& dialog) { clickHttps(dialog, false); });
+    EXPECT_TRUE(w.form().userSettings().https);
+    const QByteArray file = w.fixture.folder.read(u"tarnel.ini"_s);
+    EXPECT_TRUE(file.contains("Https=1")) << file.toStdString();
+
+    OpenSettings(w, [&](SettingsDialog& dialog) { clickHttps(dialog, true); });
+    EXPECT_FALSE(w.form().userSettings().https);
+    EXPECT_FALSE(w.fixture.folder.read(u"tarnel.ini"_s).contains("Https"));
+    EXPECT_TRUE(w.fixture.errors.shown().empty());
+}
+
 // "Proxy": the list is typed where "Liste" is chosen, stored with OK, shown again the
 // next time; a line that is no proxy keeps the dialog open and says which.
 TEST(SettingsDialog, TheProxyListIsTypedCheckedAndStored)

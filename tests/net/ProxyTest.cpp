@@ -1,3 +1,4 @@
+#include "ProxyRuns.h"
 #include "net/FetchFailure.h"
 #include "net/HttpClient.h"
 #include "net/UrlDownload.h"
@@ -20,11 +21,6 @@ namespace {
 using namespace Qt::StringLiterals;
 using Kind = FetchFailure::Kind;
 
-ProxyChoice ListOf(std::vector<ProxyAddress> proxies)
-{
-    return { ProxyMode::List, std::move(proxies) };
-}
-
 // The failure a Get ends with; fails the test when it succeeds.
 FetchError FailureOfGet(HttpClient& client, const HostAddress& host)
 {
@@ -35,13 +31,6 @@ FetchError FailureOfGet(HttpClient& client, const HostAddress& host)
     }
     ADD_FAILURE() << "the request succeeded";
     return FetchError({}, {});
-}
-
-// Answers every request with its target.
-void AnswerWithTarget(FakeHttpServer& server)
-{
-    server.setHandler(
-        [](const QByteArray& request) { return FakeHttpServer::Ok(request.mid(4, request.indexOf(' ', 4) - 4)); });
 }
 
 // Through each kind of proxy the answer is the same and the server sees the proxy's
@@ -73,8 +62,9 @@ TEST(Proxy, EachKindCarriesTheRequest)
         EXPECT_EQ(client.Get(server.address(), u"/complete/search?q=kaffee+m%C3%BChle"_s),
             u"/complete/search?q=kaffee+m%C3%BChle"_s);
         ASSERT_EQ(server.clients(), (QList<QByteArray> { "127.0.0.1", c.address }));
-        if (c.sameBytes)
+        if (c.sameBytes) {
             EXPECT_EQ(server.requests()[1], server.requests()[0]);
+        }
         EXPECT_TRUE(client.proxiesLeftOut().isEmpty());
     }
 }
@@ -225,6 +215,8 @@ TEST(Proxy, SystemFollowsTheEnvironmentAndNoneIgnoresIt)
         { ProxyMode::None, "", "127.0.0.1" },
         { ProxyMode::System, "", "127.0.0.2" },
         { ProxyMode::System, "example.org,127.0.0.1", "127.0.0.1" },
+        { ProxyMode::System, "127.0.0.0/8", "127.0.0.1" },
+        { ProxyMode::System, "10.0.0.0/8, ::1/128", "127.0.0.2" },
     };
     qputenv("http_proxy", proxy.address().url().toLatin1());
     for (const Case& c : cases) {
@@ -236,6 +228,40 @@ TEST(Proxy, SystemFollowsTheEnvironmentAndNoneIgnoresIt)
     }
     qunsetenv("http_proxy");
     qunsetenv("no_proxy");
+}
+
+// Proxies on IPv6 addresses, from the list and from the environment; the client's own
+// requests stay IPv4 (the proxies reach the server on 127.0.0.1).
+TEST(Proxy, Ipv6ProxiesCarryTheRequest)
+{
+    FakeHttpServer server;
+    AnswerWithTarget(server);
+    const RealProxy http(RealProxy::Kind::Http, "::1");
+    const RealProxy socks(RealProxy::Kind::Socks5, "::1");
+    EXPECT_EQ(http.address().url(), u"http://[::1]:%1"_s.arg(http.port()));
+    HttpClient client;
+    client.setProxies(ListOf({ http.address(), socks.address(), socks.address(true) }));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(client.Get(server.address(), u"/q?n=%1"_s.arg(i)), u"/q?n=%1"_s.arg(i));
+    EXPECT_EQ(server.requests().size(), 6);
+    EXPECT_TRUE(client.proxiesLeftOut().isEmpty());
+
+    qputenv("http_proxy", http.address().url().toLatin1());
+    qputenv("no_proxy", "");
+    HttpClient system;
+    system.setProxies({ ProxyMode::System, {} });
+    EXPECT_EQ(system.Get(server.address(), u"/s"_s), u"/s"_s);
+    EXPECT_EQ(server.requests().size(), 7);
+    // tinyproxy asks the server to close; the client itself never does.
+    EXPECT_TRUE(server.requests().constLast().contains("\r\nConnection: close\r\n")) << "through the proxy";
+    qunsetenv("http_proxy");
+    qunsetenv("no_proxy");
+
+    // Gone, it is named with its brackets.
+    const ProxyAddress gone { ProxyAddress::Kind::Socks5, u"::1"_s, FakeHttpServer::ClosedPort() };
+    HttpClient alone;
+    alone.setProxies(ListOf({ gone }));
+    EXPECT_EQ(FailureOfGet(alone, server.address()).message(), u"Proxy [::1]:%1 nicht erreichbar."_s.arg(gone.port));
 }
 
 // The feed download takes the same way: in turn over the list, past a gone proxy.

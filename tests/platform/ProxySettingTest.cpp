@@ -29,7 +29,15 @@ TEST(ProxySetting, ListLinesAreReadStrictly)
             "Proxy ohne Name und Kennwort angeben."_s },
         { u"http://proxy.example"_s, {}, u"\"http://proxy.example\" nennt keinen Port von 1 bis 65535."_s },
         { u"http://:3128"_s, {}, u"\"http://:3128\" nennt keinen gültigen Host."_s },
-        { u"http://[::1]:3128"_s, {}, u"\"http://[::1]:3128\" nennt keinen gültigen Host."_s },
+        { u"http://[::1]:3128"_s, ProxyAddress { Kind::Http, u"::1"_s, 3128 }, {} },
+        { u"socks5://[2001:db8::5]:1080/"_s, ProxyAddress { Kind::Socks5, u"2001:db8::5"_s, 1080 }, {} },
+        { u"http://::1:3128"_s, {}, u"\"http://::1:3128\" nennt keinen gültigen Host."_s },
+        { u"http://[::1]"_s, {}, u"\"http://[::1]\" nennt keinen Port von 1 bis 65535."_s },
+        { u"http://[::1]3128"_s, {}, u"\"http://[::1]3128\" nennt keinen gültigen Host."_s },
+        { u"http://[::1:3128"_s, {}, u"\"http://[::1:3128\" nennt keinen gültigen Host."_s },
+        { u"http://[proxy.example]:3128"_s, {}, u"\"http://[proxy.example]:3128\" nennt keinen gültigen Host."_s },
+        { u"http://[fe80::1%eth0]:3128"_s, {}, u"\"http://[fe80::1%eth0]:3128\" nennt keinen gültigen Host."_s },
+        { u"http://[]:3128"_s, {}, u"\"http://[]:3128\" nennt keinen gültigen Host."_s },
         { u"http://pröxy.example:3128"_s, {}, u"\"http://pröxy.example:3128\" nennt keinen gültigen Host."_s },
         { u"http://proxy.example:0"_s, {}, u"\"http://proxy.example:0\" nennt keinen Port von 1 bis 65535."_s },
         { u"http://proxy.example:65536"_s, {}, u"\"http://proxy.example:65536\" nennt keinen Port von 1 bis 65535."_s },
@@ -48,13 +56,14 @@ TEST(ProxySetting, ListLinesAreReadStrictly)
 
 TEST(ProxySetting, AddressesAreWrittenAsTheListTakesThem)
 {
-    for (const QString& url :
-        { u"http://10.0.0.5:3128"_s, u"socks5://proxy.example:1080"_s, u"socks5h://proxy.example:1"_s }) {
+    for (const QString& url : { u"http://10.0.0.5:3128"_s, u"socks5://proxy.example:1080"_s,
+             u"socks5h://proxy.example:1"_s, u"http://[::1]:3128"_s, u"socks5://[2001:db8::5]:1080"_s }) {
         const std::optional<ProxyAddress> proxy = ParseProxyLine(url);
         ASSERT_TRUE(proxy);
         EXPECT_EQ(proxy->url(), url);
     }
     EXPECT_EQ(ParseProxyLine(u"http://10.0.0.5:3128"_s)->label(), u"10.0.0.5:3128"_s);
+    EXPECT_EQ(ParseProxyLine(u"http://[::1]:3128"_s)->label(), u"[::1]:3128"_s);
 }
 
 // Blank lines are no lines; a bad line is named by its number as the user sees it.

@@ -24,7 +24,7 @@ bool operator==(const UserSettings& a, const UserSettings& b)
         && a.waitWhenThrottled == b.waitWhenThrottled && a.depth == b.depth
         && a.maxRequestsPerRound == b.maxRequestsPerRound && a.youTubeUrl == b.youTubeUrl
         && a.amazonUrl == b.amazonUrl && a.proxyMode == b.proxyMode && a.proxyList == b.proxyList
-        && a.proxyProblem == b.proxyProblem;
+        && a.proxyProblem == b.proxyProblem && a.https == b.https;
 }
 
 // The settings of a file that reading found nothing wrong with.
@@ -46,6 +46,7 @@ TEST(UserSettingsFile, WhatIsWrittenIsReadBack)
     chosen.parallelRequests = 8;
     chosen.pauseMs = 60000;
     chosen.waitWhenThrottled = true;
+    chosen.https = true;
 
     WriteUserSettings(file, chosen);
     EXPECT_TRUE(readClean(file) == chosen);
@@ -97,6 +98,51 @@ TEST(UserSettingsFile, TheProxyIsWrittenOnlyWhenChosen)
     }
     WriteUserSettings(file, UserSettings {});
     EXPECT_EQ(folder.read(u"tarnel.ini"_s), defaults);
+}
+
+// "Verschlüsselt (HTTPS)": the file holds Https=1 only while it is chosen, and what a
+// hand may write is read as the driver takes it, 0 or 1.
+TEST(UserSettingsFile, HttpsIsWrittenOnlyWhenChosen)
+{
+    TestFolder folder;
+    const QString file = folder.file(u"tarnel.ini"_s);
+    WriteUserSettings(file, UserSettings {});
+    const QByteArray defaults = folder.read(u"tarnel.ini"_s);
+    EXPECT_FALSE(defaults.contains("Https")) << defaults.toStdString();
+
+    UserSettings chosen;
+    chosen.https = true;
+    WriteUserSettings(file, chosen);
+    const QByteArray written = folder.read(u"tarnel.ini"_s);
+    EXPECT_TRUE(written.contains("\nHttps=1\n")) << written.toStdString();
+    EXPECT_TRUE(readClean(file).https);
+    WriteUserSettings(file, UserSettings {});
+    EXPECT_EQ(folder.read(u"tarnel.ini"_s), defaults);
+
+    struct Case {
+        QByteArray entry;
+        bool https;
+        QString told; // the start's line for it; empty: read without a word
+    };
+    const Case cases[] = {
+        { "Https=1", true, {} },
+        { "Https=0", false, {} },
+        { "Https = 1", true, {} },
+        { "Https=ja", false, u"tarnel.ini, Zeile 3: Https=ja ist weder 0 noch 1; es gilt der Standardwert."_s },
+        { "Https=2", false, u"tarnel.ini, Zeile 3: Https=2 ist weder 0 noch 1; es gilt der Standardwert."_s },
+        { "Https=", false, u"tarnel.ini, Zeile 3: Https= ist weder 0 noch 1; es gilt der Standardwert."_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.toStdString());
+        // A folder of its own: QSettings keeps what it read of a path and takes a file
+        // rewritten within the same clock tick at the same size for unchanged.
+        TestFolder own;
+        own.write(u"tarnel.ini"_s, "[Einstellungen]\nPauseMs=250\n" + c.entry + "\n");
+        const UserSettingsReading reading = ReadUserSettings(own.file(u"tarnel.ini"_s));
+        EXPECT_EQ(reading.settings.https, c.https);
+        EXPECT_EQ(reading.settings.pauseMs, 250);
+        EXPECT_EQ(reading.message.split(u'\n').value(1), c.told) << reading.message.toStdString();
+    }
 }
 
 TEST(UserSettingsFile, AMissingFileGivesTheDefaultsAndIsNotWritten)
@@ -255,6 +301,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenEntryTest,
         BrokenEntry { "WaitNeitherZeroNorOne", "WaitWhenThrottled=ja",
             [](UserSettings& s) { s.waitWhenThrottled = false; },
             u"tarnel.ini, Zeile 8: WaitWhenThrottled=ja ist weder 0 noch 1; es gilt der Standardwert."_s },
+        BrokenEntry { "HttpsNeitherZeroNorOne", "Https=ja", keep,
+            u"tarnel.ini, Zeile 13: Https=ja ist weder 0 noch 1; es gilt der Standardwert."_s, {}, 13 },
         BrokenEntry { "DepthSeven", "Depth=7", [](UserSettings& s) { s.depth = 1; },
             u"tarnel.ini, Zeile 9: Depth=7 ist keine gültige Tiefe (1 bis 3); es gilt der Standardwert."_s },
         // Lines end in CR LF when a Windows editor wrote the file; they count once.

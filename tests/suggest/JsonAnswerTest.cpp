@@ -103,7 +103,7 @@ TEST(JsonSourceHarvest, AnAnswerOfAnotherShapeIsAFailedRequest)
     EXPECT_EQ(fetcher.targets,
         (QStringList { u"/api/2017/suggestions?mid=A1PA6795UKMFR9&alias=aps&prefix=k%C3%A4se+%26+brot"_s,
             u"/api/2017/suggestions?mid=A1PA6795UKMFR9&alias=aps&prefix=tee"_s }));
-    EXPECT_EQ(RequestFailureMessage(requests),
+    EXPECT_EQ(RequestFailureMessage(requests, {}),
         u"1 von 2 Anfragen ist fehlgeschlagen (Unerwartete Antwort von amazon.test)."_s);
 }
 

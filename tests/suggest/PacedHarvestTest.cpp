@@ -375,7 +375,8 @@ TEST_P(Throttling, WaitsThenAsksTheSameKeywordAgain)
     pacing.waitWhenThrottled = true;
     const Outcome paced = harvest(Keywords(3), 1, pacing);
 
-    EXPECT_EQ(clock.slept, c.waitedMs);
+    // After the wait the next keyword keeps the pace of two requests a second.
+    EXPECT_EQ(clock.slept, c.waitedMs + 500);
     EXPECT_EQ(paced.suggestions, u"kw 0\r\nkw 0 test\r\ngemeinsam\r\nkw 1\r\nkw 1 test\r\nkw 2\r\nkw 2 test\r\n"_s);
     EXPECT_EQ(paced.requests, 3);
     EXPECT_EQ(paced.failures, 0);
@@ -396,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(PacedHarvest, Throttling,
             "NoRetryAfter", "503 Service Unavailable", "", 30'000, u"Gedrosselt: nächster Versuch in 30 s"_s }),
     [](const testing::TestParamInfo<ThrottleCase>& test) { return test.param.name; });
 
-TEST_F(PacedHarvest, AfterThreePausesTheKeywordFailsAndTheHarvestGoesOn)
+TEST_F(PacedHarvest, AKeywordRefusedForTwoMinutesFailsAndTheHarvestGoesOn)
 {
     server.setHandler([](const QByteArray& request) {
         const QString keyword = KeywordOf(request);
@@ -408,6 +409,8 @@ TEST_F(PacedHarvest, AfterThreePausesTheKeywordFailsAndTheHarvestGoesOn)
     pacing.waitWhenThrottled = true;
     const Outcome paced = harvest(Keywords(2), 2, pacing);
 
+    // Refused at 0, 30 and 90 s, asked again after 120 s more: 210 s after the first
+    // refusal it is given up.
     EXPECT_EQ(clock.slept, (30 + 60 + 120) * 1000);
     EXPECT_EQ(paced.suggestions, u"kw 1\r\nkw 1 test\r\ngemeinsam\r\n"_s);
     EXPECT_EQ(paced.requests, 2);
@@ -417,6 +420,33 @@ TEST_F(PacedHarvest, AfterThreePausesTheKeywordFailsAndTheHarvestGoesOn)
     for (const QByteArray& request : server.requests())
         askedForKw0 += KeywordOf(request) == u"kw 0"_s;
     EXPECT_EQ(askedForKw0, 4);
+}
+
+TEST_F(PacedHarvest, AShortRetryAfterKeepsAKeywordAskedForTwoMinutes)
+{
+    // "kw 1" is refused every time with a wait of one second; the pace slows down
+    // meanwhile, so the keyword is asked far less often than once a second.
+    server.setHandler([](const QByteArray& request) {
+        const QString keyword = KeywordOf(request);
+        if (keyword == u"kw 1"_s)
+            return FakeHttpServer::Status("429 Too Many Requests", "Retry-After: 1\r\n");
+        return Answer(keyword);
+    });
+    HarvestPacing pacing;
+    pacing.waitWhenThrottled = true;
+    const Outcome paced = harvest(Keywords(3), 1, pacing);
+
+    EXPECT_EQ(paced.requests, 3);
+    EXPECT_EQ(paced.failures, 1);
+    EXPECT_EQ(paced.reason, u"HTTP 429"_s);
+    EXPECT_EQ(paced.suggestions, u"kw 0\r\nkw 0 test\r\ngemeinsam\r\nkw 2\r\nkw 2 test\r\n"_s);
+    // Given up at the first refusal at least 120 s after the first one, and a request
+    // is at most five seconds apart from the one before.
+    EXPECT_GE(clock.slept, 120'000);
+    EXPECT_LE(clock.slept, 131'000);
+    const qsizetype asked = server.requests().size() - 2;
+    EXPECT_GE(asked, 25);
+    EXPECT_LT(asked, 80);
 }
 
 TEST_F(PacedHarvest, WithoutWaitingAThrottledAnswerFailsAtOnce)
@@ -429,6 +459,46 @@ TEST_F(PacedHarvest, WithoutWaitingAThrottledAnswerFailsAtOnce)
     EXPECT_EQ(paced.requests, 2);
     EXPECT_EQ(paced.failures, 1);
     EXPECT_EQ(server.requests().size(), 2);
+}
+
+TEST(RequestFailureMessage, NamesTheSettingForA429OnlyWhileItIsOff)
+{
+    const FetchFailure refused { FetchFailure::Kind::HttpStatus, u"suggestqueries.google.com"_s, 429 };
+    const FetchFailure unavailable { FetchFailure::Kind::HttpStatus, u"suggestqueries.google.com"_s, 503 };
+    const QString tip = u" Tipp: „Bei Drosselung warten“ in den Einstellungen."_s;
+    const struct {
+        std::vector<FetchFailure> failures;
+        int succeeded;
+        bool waitWhenThrottled;
+        QString message;
+    } cases[] = {
+        { { refused, refused, refused }, 37, false, u"3 von 40 Anfragen sind fehlgeschlagen (HTTP 429)."_s + tip },
+        { { refused }, 0, false, u"Die Anfrage ist fehlgeschlagen (HTTP 429)."_s + tip },
+        // Waiting was on: the service refused for longer than the harvest waits.
+        { { refused, refused, refused }, 37, true, u"3 von 40 Anfragen sind fehlgeschlagen (HTTP 429)."_s },
+        // Waiting helps with 503 too, but a 503 is as often a service that is down.
+        { { unavailable }, 9, false, u"1 von 10 Anfragen ist fehlgeschlagen (HTTP 503)."_s },
+        { { unavailable, unavailable, refused }, 7, false, u"3 von 10 Anfragen sind fehlgeschlagen (HTTP 503)."_s },
+        { {}, 5, false, QString() },
+    };
+    for (const auto& c : cases) {
+        FailureTally tally;
+        for (int i = 0; i < c.succeeded; ++i)
+            tally.succeeded();
+        for (const FetchFailure& failure : c.failures)
+            tally.failed(failure);
+        HarvestPacing pacing;
+        pacing.waitWhenThrottled = c.waitWhenThrottled;
+        EXPECT_EQ(RequestFailureMessage(tally, pacing), c.message);
+    }
+
+    // A proxy left out is told after the tip.
+    FailureTally tally;
+    tally.failed(refused);
+    tally.succeeded();
+    tally.leftOut(u"Proxy 10.0.0.5:3128 nicht erreichbar."_s);
+    EXPECT_EQ(RequestFailureMessage(tally, {}),
+        u"1 von 2 Anfragen ist fehlgeschlagen (HTTP 429)."_s + tip + u" Proxy 10.0.0.5:3128 nicht erreichbar."_s);
 }
 
 // A client whose libcurl cannot be set up.

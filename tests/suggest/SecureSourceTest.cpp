@@ -40,7 +40,7 @@ TEST(SecureSource, AmazonIsAskedOverHttpsWithTheCertificateChecked)
             EXPECT_EQ(requests.failures(), 0);
         } else {
             EXPECT_EQ(Lines(suggestions).Count(), 0);
-            EXPECT_EQ(RequestFailureMessage(requests),
+            EXPECT_EQ(RequestFailureMessage(requests, {}),
                 u"Die Anfrage ist fehlgeschlagen (Keine sichere Verbindung zu 127.0.0.1)."_s);
         }
     }

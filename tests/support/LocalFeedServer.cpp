@@ -97,6 +97,19 @@ QString LocalFeedServer::caFile() const
     return state_.file(QStringLiteral("cert.pem"));
 }
 
+QList<QByteArray> LocalFeedServer::requestHeads() const
+{
+    QFile log(state_.file(QStringLiteral("heads.log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> heads;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        if (!line.isEmpty())
+            heads.append(QByteArray::fromBase64(line));
+    }
+    return heads;
+}
+
 QStringList LocalFeedServer::requests() const
 {
     QFile log(state_.file(QStringLiteral("requests.log")));

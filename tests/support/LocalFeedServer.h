@@ -2,6 +2,8 @@
 
 #include "support/TestFolder.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +38,8 @@ public:
     void serve(const QString& relative, const QByteArray& bytes) const { files_.write(relative, bytes); }
     // The request targets received so far, in order, as sent on the wire.
     QStringList requests() const;
+    // The head of each request (request line and header lines) byte for byte, in order.
+    QList<QByteArray> requestHeads() const;
 
 private:
     Scheme scheme_;

@@ -6,7 +6,10 @@
 //
 //   RealProxy http(RealProxy::Kind::Http, "127.0.0.2");          // tinyproxy
 //   RealProxy socks(RealProxy::Kind::Socks5, "127.0.0.3", {{"u", "p"}});  // microsocks, with login
+//   RealProxy strict(RealProxy::Kind::Http, "127.0.0.4", {}, RealProxy::Clients::Refused);  // 403 to all
+//   RealProxy six(RealProxy::Kind::Socks5, "::1");  // on IPv6 loopback; its server sees 127.0.0.1
 //   client.setProxies({ProxyMode::List, {http.address(), socks.address()}});
+//   http.kill(); … http.restart();                                // a proxy that dies and comes back
 //
 // The destructor stops it.
 
@@ -14,6 +17,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -31,8 +35,12 @@ public:
         QByteArray user;
         QByteArray password;
     };
+    // Whether tinyproxy serves the test's requests or refuses them with its page "403
+    // Access denied" (its Allow naming another address).
+    enum class Clients { Served, Refused };
 
-    RealProxy(Kind kind, const QByteArray& loopbackAddress, std::optional<Login> login = std::nullopt);
+    RealProxy(Kind kind, const QByteArray& loopbackAddress, std::optional<Login> login = std::nullopt,
+        Clients clients = Clients::Served);
     ~RealProxy();
     RealProxy(const RealProxy&) = delete;
     RealProxy& operator=(const RealProxy&) = delete;
@@ -41,14 +49,23 @@ public:
     // As the list names it; a SOCKS5 proxy as socks5h:// when asked for.
     ProxyAddress address(bool resolvesNames = false) const;
 
+    // Ends the proxy at once (SIGKILL): its connections break off, new ones are refused.
+    void kill();
+    // Starts it again on its address and port, once it takes connections.
+    void restart();
+
     // A loopback address and port on which nothing listens: a proxy that is gone.
     static ProxyAddress Gone(ProxyAddress::Kind kind = ProxyAddress::Kind::Http);
 
 private:
+    void start();
+
     Kind kind_;
     QByteArray host_;
     int port_ = 0;
     QTemporaryDir dir_;
+    QString program_;
+    QStringList arguments_;
     QProcess process_;
 };
 

@@ -3,9 +3,11 @@
 
 Serves the files below --root and a few routes that misbehave on purpose. Writes the
 chosen port to --state/port once listening, and every request target, one a line, to
---state/requests.log before answering.
+--state/requests.log before answering, and the bytes of every request's head, base64
+encoded one a line, to --state/heads.log.
 """
 import argparse
+import base64
 import os
 import shutil
 import ssl
@@ -16,6 +18,27 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 CHUNK = b"<" * 65536
 
 
+class RecordingReader:
+    """Reads through to the connection and keeps what was read: a request's head as sent."""
+
+    def __init__(self, stream):
+        self.stream = stream
+        self.taken = bytearray()
+
+    def readline(self, *args):
+        line = self.stream.readline(*args)
+        self.taken += line
+        return line
+
+    def read(self, *args):
+        data = self.stream.read(*args)
+        self.taken += data
+        return data
+
+    def __getattr__(self, name):
+        return getattr(self.stream, name)
+
+
 class Handler(BaseHTTPRequestHandler):
     def log_message(self, fmt, *args):
         pass
@@ -24,10 +47,14 @@ class Handler(BaseHTTPRequestHandler):
         if hasattr(self.request, "do_handshake"):
             self.request.do_handshake()
         super().setup()
+        self.rfile = RecordingReader(self.rfile)
 
     def do_GET(self):
         with open(os.path.join(self.server.state, "requests.log"), "a", encoding="ascii") as log:
             log.write(self.path + "\n")
+        with open(os.path.join(self.server.state, "heads.log"), "a", encoding="ascii") as log:
+            log.write(base64.b64encode(bytes(self.rfile.taken)).decode("ascii") + "\n")
+        self.rfile.taken.clear()
         parts = self.path.split("/")
         # "/goto?URL" has its query right after the route's name.
         route = parts[1].split("?", 1)[0] if len(parts) > 1 else ""

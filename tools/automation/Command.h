@@ -29,7 +29,7 @@ enum class Printable {
 // The choices of "Einstellungen", in the order `print settings` lists them.
 enum class SettingName {
     GoogleLanguage, GoogleCountry, BingMarket, ParallelRequests, PauseMs, WaitWhenThrottled, Depth, MaxRequestsPerRound,
-    Proxy, ProxyList
+    Proxy, ProxyList, Https
 };
 
 struct SetCommand {

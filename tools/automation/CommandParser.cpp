@@ -69,7 +69,7 @@ constexpr std::array<std::pair<QStringView, Clickable>, 28> clickables{{
     {u"VerlaufXLSX1", Clickable::VerlaufXLSX1},
 }};
 
-constexpr std::array<std::pair<QStringView, SettingName>, 10> settingNames{{
+constexpr std::array<std::pair<QStringView, SettingName>, 11> settingNames{{
     {u"GoogleLanguage", SettingName::GoogleLanguage},
     {u"GoogleCountry", SettingName::GoogleCountry},
     {u"BingMarket", SettingName::BingMarket},
@@ -80,6 +80,7 @@ constexpr std::array<std::pair<QStringView, SettingName>, 10> settingNames{{
     {u"MaxRequestsPerRound", SettingName::MaxRequestsPerRound},
     {u"Proxy", SettingName::Proxy},
     {u"ProxyList", SettingName::ProxyList},
+    {u"Https", SettingName::Https},
 }};
 
 constexpr std::array<std::pair<QStringView, Printable>, 17> printables { {
@@ -170,8 +171,10 @@ Command parseSetting(QStringView rest)
         || *setting == SettingName::Depth || *setting == SettingName::MaxRequestsPerRound;
     if (numeric && !isNumber(*value))
         return bad(QStringLiteral("setting ") + name.toString() + QStringLiteral(": bad number ") + quoted(*value));
-    if (*setting == SettingName::WaitWhenThrottled && *value != u"0" && *value != u"1")
-        return bad(QStringLiteral("setting WaitWhenThrottled: expected 0 or 1, not ") + quoted(*value));
+    const bool flag = *setting == SettingName::WaitWhenThrottled || *setting == SettingName::Https;
+    if (flag && *value != u"0" && *value != u"1")
+        return bad(QStringLiteral("setting ") + name.toString() + QStringLiteral(": expected 0 or 1, not ")
+            + quoted(*value));
     if (*setting == SettingName::Proxy && !ProxyModeNamed(*value))
         return bad(QStringLiteral("setting Proxy: expected none, system or list, not ") + quoted(*value));
     return SettingCommand{*setting, *value};

@@ -159,6 +159,7 @@ CommandRunner::Reply CommandRunner::operator()(const SettingCommand& command)
     case SettingName::MaxRequestsPerRound: settings.maxRequestsPerRound = command.value.toInt(); break;
     case SettingName::Proxy: settings.proxyMode = ProxyModeNamed(command.value).value_or(ProxyMode::None); break;
     case SettingName::ProxyList: settings.proxyList = ProxyListLines(command.value); break;
+    case SettingName::Https: settings.https = command.value == u"1"; break;
     }
     form_.Run([this, &settings] { form_.StoreUserSettings(settings); });
     return {};

@@ -163,6 +163,9 @@ QString PrintSettings(const UserSettings& settings)
         out += line(u"setting", QStringLiteral("Proxy ") + ProxyModeName(settings.proxyMode));
         out += line(u"setting", QStringLiteral("ProxyList ") + EscapeValue(settings.proxyList.join(u'\n')));
     }
+    // And HTTPS, once chosen.
+    if (settings.https)
+        out += line(u"setting", QStringLiteral("Https 1"));
     return out;
 }
 

@@ -54,7 +54,7 @@ QString connectionProblem(tools::ConnectionFault fault, const QString& name, con
 bool onlyForSuggest(QStringView name)
 {
     for (const QStringView option : { u"--source", u"--expand", u"--hl", u"--gl", u"--mkt", u"--parallel", u"--pause",
-             u"--depth", u"--max-requests", u"--since", u"--new-only" }) {
+             u"--depth", u"--max-requests", u"--https", u"--since", u"--new-only" }) {
         if (name == option)
             return true;
     }
@@ -83,7 +83,7 @@ QString takersOf(QStringView name)
 // The options that stand alone, without a value.
 bool isFlag(QStringView name)
 {
-    return name == u"--quiet" || name == u"-q" || name == u"--csv-raw" || name == u"--new-only";
+    return name == u"--quiet" || name == u"-q" || name == u"--csv-raw" || name == u"--new-only" || name == u"--https";
 }
 
 bool takesValue(QStringView name)
@@ -151,7 +151,7 @@ QString Usage()
         "Aufruf: tarnel-cli suggest [--source google|bing|youtube|amazon]\n"
         "                           [--expand fragen|staedte|alphabet|praepositionen|vergleiche]\n"
         "                           [--hl SPRACHE --gl LAND | --mkt MARKT] [--parallel N] [--pause MS]\n"
-        "                           [--depth N] [--max-requests N] [--proxy URL]...\n"
+        "                           [--depth N] [--max-requests N] [--https] [--proxy URL]...\n"
         "                           [--format text|csv|json|xlsx] [--csv-raw] [-o DATEI] [--since DATEI]\n"
         "                           [--project NAME [--new-only]] [KEYWORDS|-]\n"
         "        tarnel-cli questions [--proxy URL]... [--format text|csv|json|xlsx] [--csv-raw] [-o DATEI]\n"
@@ -175,6 +175,8 @@ QString Usage()
         "  --depth N              1 bis 3: auch die Vorschläge der Vorschläge abfragen, eine\n"
         "                         Runde je Stufe (Standard: 1 oder tarnel.ini)\n"
         "  --max-requests N       höchstens N Anfragen in jeder weiteren Runde, 1 bis 10000\n"
+        "  --https                Google, Bing und YouTube verschlüsselt über HTTPS fragen\n"
+        "                         (Standard: tarnel.ini; Amazon immer)\n"
         "  --proxy URL            die Anfragen über diesen Proxy (http://HOST:PORT,\n"
         "                         socks5://HOST:PORT oder socks5h://HOST:PORT); mehrmals\n"
         "                         angegeben abwechselnd über jeden; ersetzt den Proxy aus tarnel.ini\n"
@@ -253,7 +255,11 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
         if (isFlag(name)) {
             if (inlineValue)
                 return refuse(QStringLiteral("%1 nimmt keinen Wert.").arg(name));
-            (name == u"--csv-raw" ? options.csvRaw : name == u"--new-only" ? options.newOnly : options.quiet) = true;
+            (name == u"--csv-raw"          ? options.csvRaw
+                    : name == u"--new-only" ? options.newOnly
+                    : name == u"--https"    ? options.https
+                                            : options.quiet)
+                = true;
             continue;
         }
         if (!takesValue(name))

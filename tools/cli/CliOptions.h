@@ -36,6 +36,7 @@ struct CliOptions {
     std::optional<int> pauseMs; // --pause
     std::optional<int> depth; // --depth: rounds of suggestions of suggestions, 1 to 3
     std::optional<int> maxRequests; // --max-requests: the most requests of a later round
+    bool https = false; // --https: the services asked over HTTPS; without it the settings file's choice
     QStringList proxies; // --proxy, each a proxy of the run's list; empty: the settings file's choice
     Format format = Format::Text;
     QString outputFile; // -o; empty: standard output

@@ -58,6 +58,8 @@ UserSettings userSettings(const CliOptions& options, const QString& appDir, std:
         user.depth = *options.depth;
     if (options.maxRequests)
         user.maxRequestsPerRound = *options.maxRequests;
+    if (options.https)
+        user.https = true;
     if (options.parallelRequests)
         user.parallelRequests = *options.parallelRequests;
     if (options.pauseMs)

@@ -104,7 +104,7 @@ HarvestOutcome HarvestSuggestionList(
         },
         originKeywords, requests);
 
-    HarvestOutcome outcome { SuggestionResults(LinesOf(keywordList)), RequestFailureMessage(requests),
+    HarvestOutcome outcome { SuggestionResults(LinesOf(keywordList)), RequestFailureMessage(requests, pacing),
         requests.requests(), requests.failures(),
         !requests.unreachableHost().isEmpty() && requests.requests() < keywordList.Count() };
     const TextBoxList found(suggestions);

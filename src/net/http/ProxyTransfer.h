@@ -2,6 +2,7 @@
 
 #include "net/FetchFailure.h"
 #include "net/ProxyRotation.h"
+#include "net/http/AnswerHead.h"
 #include "net/http/WireRequest.h"
 
 #include <QByteArray>
@@ -22,10 +23,19 @@ bool SetProxyRoute(CURL* curl, const ProxyRoute& route);
 // its target alone.
 QByteArray TargetThrough(const ProxyRoute& route, const WireRequest& request);
 
-// The proxy's part in how a transfer ended (code, and the answer's status or 0): the
-// proxy could not be reached, asked for a name and password, or refused the tunnel.
-// Nothing when the proxy did its part or there is none; the failure is then the
-// service's.
-std::optional<FetchFailure> ProxyFailureOf(CURL* curl, CURLcode code, int status, const ProxyRoute& route);
+// An answer that the HTTP proxy made itself instead of passing on the service's: an
+// error page that says who made it (tinyproxy's and squid's "Server", squid's
+// "X-Squid-Error"). A status without these marks is the service's.
+bool IsProxyErrorPage(const AnswerHead& head);
+
+// The proxy's part in how a transfer through route ended (code, and the final answer's
+// head when it came whole): everything but a whole answer of the service is the
+// proxy's. The proxy could not be reached (also its name not found), asked for a name
+// and password, refused the request or the tunnel, answered with an error page of its
+// own, or passed on no whole answer (closed, reset, cut, nothing in time). Nothing when
+// the proxy did its part or there is none; the failure is then the service's: its
+// status, a certificate that fails the checks, an answer over the limits, and a SOCKS
+// proxy's word that the service cannot be reached.
+std::optional<FetchFailure> ProxyFailureOf(CURL* curl, CURLcode code, const AnswerHead* head, const ProxyRoute& route);
 
 } // namespace tarnel::http
