@@ -1184,28 +1184,17 @@ class History(CliTest):
         self.assertEqual(server.targets(), [])
         self.assertEqual(os.listdir(self.app_dir), [])
 
-class RecordingSocks:
-    """A SOCKS5 proxy on 127.0.0.1 that notes the target of every connection as the
-    client sent it, ("name", "localhost", PORT) or ("ipv4", "127.0.0.1", PORT), then
-    connects there and relays both ways."""
+class LoopbackListener:
+    """A server on 127.0.0.1 with a port of its own that hands each connection to
+    _serve(client) until stop()."""
 
     def __init__(self):
-        self.targets = []
-        self._lock = threading.Lock()
         self._listener = socket.create_server(("127.0.0.1", 0))
         self._listener.settimeout(0.2)
         self.port = self._listener.getsockname()[1]
         self._stopping = threading.Event()
         self._thread = threading.Thread(target=self._accept, daemon=True)
         self._thread.start()
-
-    def url(self, scheme):
-        return f"{scheme}://127.0.0.1:{self.port}"
-
-    def take(self):
-        with self._lock:
-            taken, self.targets = self.targets, []
-        return taken
 
     def stop(self):
         self._stopping.set()
@@ -1219,6 +1208,25 @@ class RecordingSocks:
             except OSError:
                 continue
             threading.Thread(target=self._serve, args=(client,), daemon=True).start()
+
+
+class RecordingSocks(LoopbackListener):
+    """A SOCKS5 proxy on 127.0.0.1 that notes the target of every connection as the
+    client sent it, ("name", "localhost", PORT) or ("ipv4", "127.0.0.1", PORT), then
+    connects there and relays both ways."""
+
+    def __init__(self):
+        self.targets = []
+        self._lock = threading.Lock()
+        super().__init__()
+
+    def url(self, scheme):
+        return f"{scheme}://127.0.0.1:{self.port}"
+
+    def take(self):
+        with self._lock:
+            taken, self.targets = self.targets, []
+        return taken
 
     def _serve(self, client):
         def exactly(count):
@@ -1273,46 +1281,34 @@ class RecordingSocks:
             pass
 
 
-class BrokenProxy:
+class BrokenProxy(LoopbackListener):
     """An HTTP proxy on 127.0.0.1 that forwards nothing: it answers every request itself
     with `answer` (bytes, then it closes) or closes it unanswered (None)."""
 
     def __init__(self, answer):
         self.answer = answer
         self.requests = 0
-        self._listener = socket.create_server(("127.0.0.1", 0))
-        self._listener.settimeout(0.2)
-        self.host, self.port = "127.0.0.1", self._listener.getsockname()[1]
+        self._count = threading.Lock()
+        super().__init__()
+        self.host = "127.0.0.1"
         self.label = f"{self.host}:{self.port}"
-        self._stopping = threading.Event()
-        self._thread = threading.Thread(target=self._accept, daemon=True)
-        self._thread.start()
 
     def url(self):
         return f"http://{self.label}"
 
-    def stop(self):
-        self._stopping.set()
-        self._thread.join(5)
-        self._listener.close()
-
-    def _accept(self):
-        while not self._stopping.is_set():
+    def _serve(self, client):
+        with client:
             try:
-                client, _ = self._listener.accept()
-            except OSError:
-                continue
-            with client:
-                try:
-                    client.settimeout(5)
-                    head = b""
-                    while b"\r\n\r\n" not in head and (chunk := client.recv(4096)):
-                        head += chunk
+                client.settimeout(5)
+                head = b""
+                while b"\r\n\r\n" not in head and (chunk := client.recv(4096)):
+                    head += chunk
+                with self._count:
                     self.requests += 1
-                    if self.answer is not None:
-                        client.sendall(self.answer)
-                except OSError:
-                    pass
+                if self.answer is not None:
+                    client.sendall(self.answer)
+            except OSError:
+                pass
 
 
 def proxy_page(status, headers):
