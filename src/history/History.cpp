@@ -104,8 +104,9 @@ void History::connectOnce()
         history::CheckSchema(db_);
         const auto steps = history::SchemaSteps();
         const int known = static_cast<int>(steps.size());
-        if (const int version = history::SchemaVersion(db_); version > known)
-            throw history::TooNewError(file_, version, known);
+        const int found = history::SchemaVersion(db_);
+        if (found > known)
+            throw history::TooNewError(file_, found, known);
         // Readers and one writer at once, and a killed writer leaves no half run: WAL.
         // NORMAL loses no consistency in WAL mode, only the last commits at a power cut.
         if (!db_.readOnly())
@@ -118,8 +119,11 @@ void History::connectOnce()
         db_.execute("PRAGMA cache_size = -32768");
         if (!db_.readOnly() && Migrate(db_, steps) == history::SchemaCheck::TooNew)
             throw history::TooNewError(file_, history::SchemaVersion(db_), known);
-        // A file of an earlier version that cannot be written is read as it is.
-        history::CheckSchema(db_);
+        // A schema made or brought up to date just now (here or by another program) is
+        // checked once more; a file of an earlier version that cannot be written is
+        // read as it was checked.
+        if (history::SchemaVersion(db_) != found)
+            history::CheckSchema(db_);
         // Closing must not take the file exclusively, as SQLite's own write-back of the
         // -wal does: it would turn away a reader beside the window (sqlite3) at every close.
         db_.emptyWalOnClose();

@@ -133,12 +133,24 @@ QStringList SchemaEntries(sqlite::Database& db)
 // be the same to the byte. A damaged schema text can otherwise still be read, with a
 // column lost or "id INTEGER PRIMARY KEY" turned into a column that is always NULL, and
 // runs would go where no list finds them.
-QStringList EntriesOfVersion(int version)
+QStringList MakeEntriesOfVersion(int version)
 {
     sqlite::Database made = sqlite::Database::open(QStringLiteral(":memory:"));
     for (int step = 0; step < version; ++step)
         SchemaSteps()[static_cast<size_t>(step)](made);
     return SchemaEntries(made);
+}
+
+// Made once per program for every known version: the history is opened for each use.
+const QStringList& EntriesOfVersion(int version)
+{
+    static const std::array<QStringList, Steps.size() + 1> made = [] {
+        std::array<QStringList, Steps.size() + 1> entries;
+        for (int v = 1; v < static_cast<int>(entries.size()); ++v)
+            entries[static_cast<size_t>(v)] = MakeEntriesOfVersion(v);
+        return entries;
+    }();
+    return made.at(static_cast<size_t>(version));
 }
 
 // The schema as the version makes it, and the first row of each table read: a file whose
