@@ -1,7 +1,8 @@
 // Fills a result grid from the bytes and writes it as CSV lines and as an HTML table,
-// then reads both back as a spreadsheet and a browser would, from the bytes the list
-// file holds: the cells come back as the code page holds them, no text of a cell
-// splits it or starts a tag.
+// then reads both back as a spreadsheet and a browser would, from the text the list
+// file holds: Windows-1252 when the code page holds every cell (the cells come back in
+// its form), otherwise UTF-8 (every cell comes back, a lone surrogate as U+FFFD, and the
+// HTML says so in its first line); no text of a cell splits it or starts a tag.
 //
 // Input: the first byte gives the grid's size, then one cell after another, each
 // ended by a NUL byte. Bytes 01 to EF are that character; a byte F0 to FE is followed
@@ -11,6 +12,7 @@
 #include "controls/StringGridModel.h"
 #include "export/GridExport.h"
 #include "lists/PlainList.h"
+#include "text/LoneSurrogates.h"
 #include "text/Windows1252.h"
 
 #include <cstddef>
@@ -39,10 +41,20 @@ QString cellText(const std::uint8_t*& at, const std::uint8_t* end)
     return text;
 }
 
-// The text as the written file holds it.
-QString asInFile(const QString& text)
+// Whether the grid's files are written in the code page: it holds every cell.
+bool inCodePage(const StringGridModel& grid)
 {
-    return tarnel::DecodeWindows1252(tarnel::EncodeWindows1252(text));
+    for (int row = 0; row < grid.rowCount(); ++row)
+        for (int col = 0; col < grid.colCount(); ++col)
+            if (!tarnel::EncodeWindows1252Exactly(grid.cell(col, row)))
+                return false;
+    return true;
+}
+
+// The text as the written file holds it.
+QString asInFile(const QString& text, bool codePage)
+{
+    return codePage ? tarnel::DecodeWindows1252(tarnel::EncodeWindows1252(text)) : tarnel::ReplaceLoneSurrogates(text);
 }
 
 // Splits a CSV line the way LibreOffice's import does by default: comma and semicolon
@@ -82,27 +94,26 @@ QStringList readCsvLine(const QString& line)
     return fields;
 }
 
-// A cell a spreadsheet would take as a formula may be written with a leading
-// apostrophe; any other cell comes back exactly.
+// A cell a spreadsheet would take as a formula is written with a leading apostrophe;
+// any other cell comes back exactly.
 bool sameCell(const QString& read, const QString& written)
 {
-    if (read == written)
-        return true;
     static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    return !written.isEmpty() && formulaStarts.contains(written.front()) && read == u'\'' + written;
+    const bool guarded = !written.isEmpty() && formulaStarts.contains(written.front());
+    return read == (guarded ? u'\'' + written : written);
 }
 
-void checkCsv(const StringGridModel& grid)
+void checkCsv(const StringGridModel& grid, bool codePage)
 {
     const QStringList lines = tarnel::CsvLines(grid);
     FuzzRequire(lines.size() == grid.rowCount(), "one CSV line a grid row");
     for (int row = 0; row < grid.rowCount(); ++row) {
-        const QString line = asInFile(lines[row]);
+        const QString line = asInFile(lines[row], codePage);
         const QStringList fields = readCsvLine(line);
         FuzzRequire(fields.size() == grid.colCount(), "a CSV line has one field a column, no cell splits", line);
         for (int col = 0; col < grid.colCount(); ++col)
-            FuzzRequire(
-                sameCell(fields[col], asInFile(grid.cell(col, row))), "a CSV field reads back as its cell", line);
+            FuzzRequire(sameCell(fields[col], asInFile(grid.cell(col, row), codePage)),
+                "a CSV field reads back as its cell", line);
     }
 }
 
@@ -122,18 +133,22 @@ QString readHtmlCell(const QString& line)
     return text;
 }
 
-void checkHtml(const StringGridModel& grid)
+void checkHtml(const StringGridModel& grid, bool codePage)
 {
     tarnel::PlainList html;
     tarnel::AddHtmlTable(grid, html);
-    FuzzRequire(html.Count() == 2 + grid.rowCount() * (grid.colCount() + 2), "one line a tag of the HTML table");
-    qsizetype at = 1;
+    const qsizetype declaration = codePage ? 0 : 1;
+    FuzzRequire(html.Count() == declaration + 2 + grid.rowCount() * (grid.colCount() + 2),
+        "one line a tag of the HTML table, and the charset line for UTF-8");
+    FuzzRequire(codePage || html.Line(0) == u"<meta charset=\"utf-8\">", "a UTF-8 file declares its charset first");
+    qsizetype at = declaration + 1;
     for (int row = 0; row < grid.rowCount(); ++row) {
         ++at; // the row start
         for (int col = 0; col < grid.colCount(); ++col) {
-            const QString cell = asInFile(grid.cell(col, row));
-            const QString read = readHtmlCell(asInFile(html.Line(at++)));
-            FuzzRequire(read == cell || (cell.isEmpty() && read == u' '), "an HTML cell reads back as its cell", read);
+            const QString cell = asInFile(grid.cell(col, row), codePage);
+            const QString read = readHtmlCell(asInFile(html.Line(at++), codePage));
+            FuzzRequire(sameCell(read, cell) || (cell.isEmpty() && read == u' '),
+                "an HTML cell reads back as its cell, a formula guarded", read);
         }
         ++at; // the row end
     }
@@ -158,7 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int col = 0; col < cols; ++col)
             grid.setCell(col, row, cellText(at, end));
 
-    checkCsv(grid);
-    checkHtml(grid);
+    const bool codePage = inCodePage(grid);
+    checkCsv(grid, codePage);
+    checkHtml(grid, codePage);
     return 0;
 }

@@ -78,7 +78,8 @@ std::optional<QString> strictUtf8(QByteArrayView bytes)
     return text;
 }
 
-QString referenceDecoding(const QByteArray& bytes)
+// The text of the file, or nothing for text behind a UTF-8 mark that is not UTF-8.
+std::optional<QString> referenceDecoding(const QByteArray& bytes)
 {
     const auto byte = [&](qsizetype i) { return static_cast<char16_t>(static_cast<unsigned char>(bytes[i])); };
     QString text;
@@ -89,7 +90,7 @@ QString referenceDecoding(const QByteArray& bytes)
         for (qsizetype i = 2; i + 1 < bytes.size(); i += 2)
             text += QChar(static_cast<char16_t>((byte(i) << 8) | byte(i + 1)));
     } else if (bytes.startsWith("\xEF\xBB\xBF")) {
-        text = strictUtf8(QByteArrayView(bytes).sliced(3)).value_or(QString());
+        return strictUtf8(QByteArrayView(bytes).sliced(3));
     } else {
         for (qsizetype i = 0; i < bytes.size(); ++i) {
             const char16_t b = byte(i);
@@ -132,8 +133,19 @@ QString shownCodes(const QString& text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QString decoded = tarnel::DecodeListFile(bytes);
-    const QString expected = referenceDecoding(bytes);
+    const std::optional<QString> reference = referenceDecoding(bytes);
+    QString decoded;
+    try {
+        decoded = tarnel::DecodeListFile(bytes);
+    } catch (const tarnel::NotUtf8& fault) {
+        FuzzRequire(!reference, "only text behind a UTF-8 mark that is not UTF-8 is refused",
+            shownCodes(reference.value_or(QString())));
+        FuzzRequire(fault.line >= 1 && fault.line <= bytes.count('\n') + bytes.count('\r') + 1,
+            "a refused file names one of its lines", QString::number(fault.line));
+        return 0;
+    }
+    FuzzRequire(reference.has_value(), "text behind a UTF-8 mark that is not UTF-8 is refused", shownCodes(decoded));
+    const QString& expected = *reference;
     FuzzRequire(decoded == expected, "a list file decodes by its mark, or as Windows-1252 without one",
         shownCodes(decoded) + u"instead of " + shownCodes(expected));
 

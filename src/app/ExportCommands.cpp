@@ -48,6 +48,15 @@ void TForm1::ExportCsvRows(const QString& file, const QList<QStringList>& rows)
     ShowDone(QStringLiteral("Exportiert"), file, lines.Count());
 }
 
+void TForm1::ExportWorkbook(const QString& file, const QList<XlsxSheet>& sheets, qsizetype lines)
+{
+    const QList<XlsxCutCell> cut = WriteXlsxFile(file, sheets);
+    ShowDone(QStringLiteral("Exportiert"), file, lines);
+    // The file is written; a cell it holds shorter than the list is worth a word.
+    if (!cut.isEmpty())
+        showNotice(CutCellsMessage(cut));
+}
+
 void TForm1::Speichernunter1Click()
 {
     // Until a name is chosen the dialog opens where the program keeps its files.
@@ -100,7 +109,7 @@ void TForm1::GridXLSX1Click()
     const QString name = Projekte.editText();
     const QString file = ProjectsDir() + name + QStringLiteral(".xlsx");
     // Every row and column as the grid holds it, row 0 as the header; the text stays
-    // Unicode, unlike the CSV's code page.
+    // Unicode, as in the CSV when the code page cannot hold it.
     XlsxSheet sheet{name, {}};
     const int rows = StringGrid1.rowCount();
     const int cols = StringGrid1.colCount();
@@ -112,8 +121,7 @@ void TForm1::GridXLSX1Click()
             cells.append(StringGrid1.cell(col, row));
         sheet.rows.append(cells);
     }
-    WriteXlsxFile(file, {sheet});
-    ShowDone(QStringLiteral("Exportiert"), file, rows);
+    ExportWorkbook(file, {sheet}, rows);
 }
 
 void TForm1::XLSX1Click()
@@ -128,8 +136,7 @@ void TForm1::XLSX1Click()
     sheet.rows.reserve(lines + 1);
     for (qsizetype i = 0; i < lines; ++i)
         sheet.rows.append(QStringList{Memo4.line(i).toString()});
-    WriteXlsxFile(file, {sheet});
-    ShowDone(QStringLiteral("Exportiert"), file, lines);
+    ExportWorkbook(file, {sheet}, lines);
 }
 
 void TForm1::SGridToHtml(StringGridModel& SG, TextBoxModel& Dest)

@@ -2,6 +2,7 @@
 #include "app/HistoryText.h"
 #include "app/Unit1.h"
 #include "export/XlsxWriter.h"
+#include "text/LoneSurrogates.h"
 
 #include <algorithm>
 
@@ -94,7 +95,8 @@ QString TForm1::RecordHarvest(HistoryRun run, int lastIndex, const QString& last
             showError(notice);
         const QHash<QString, FirstSeen> seen = history.firstSeen(id);
         for (TableRow& row : harvestFacts_) {
-            const FirstSeen first = seen.value(row.suggestion);
+            // The history holds a lone surrogate as U+FFFD, as every file does.
+            const FirstSeen first = seen.value(ReplaceLoneSurrogates(row.suggestion));
             row.firstSeen = first.run != 0 ? first.date.toLocalTime().date() : QDate();
             row.fresh = first.fresh;
         }
@@ -170,8 +172,8 @@ void TForm1::VerlaufXLSX1Click()
         QStringLiteral("Excel-Datei (*.xlsx)"));
     if (file.isEmpty())
         return;
-    WriteXlsxFile(file, { XlsxSheet { QStringLiteral("Verlauf"), rows } });
-    ShowDone(QStringLiteral("Exportiert"), file, rows.size() - 1); // as the table's: rows without the header
+    // As the table's, the count is of the rows without the header.
+    ExportWorkbook(file, { XlsxSheet { QStringLiteral("Verlauf"), rows } }, rows.size() - 1);
 }
 
 } // namespace tarnel

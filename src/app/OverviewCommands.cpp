@@ -79,8 +79,7 @@ void TForm1::OverviewXLSX1Click()
             sheet.rows.append(QStringList{member});
         sheets.append(std::move(sheet));
     }
-    WriteXlsxFile(file, sheets);
-    ShowDone(QStringLiteral("Exportiert"), file, overview.total());
+    ExportWorkbook(file, sheets, overview.total());
 }
 
 } // namespace tarnel

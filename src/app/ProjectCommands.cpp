@@ -126,11 +126,13 @@ void TForm1::Button3Click()
         StatusBar1.setText(QStringLiteral("Nicht gefunden: ") + ShownPath(file, AppDir));
         return;
     }
+    // A file that cannot be read changes nothing and asks nothing.
+    const QString text = ReadListFile(file);
     // The changes belong to the project loaded or saved last; before any, to the name
     // typed (saving there asks before it replaces the file about to be loaded).
     if (KeywordsChanged() && !MayDropKeywords(keywords_.currentProject().value_or(name)))
         return;
-    Lines(Memo1).LoadFromFile(file);
+    Lines(Memo1).SetText(text);
     keywords_.stored(name, Memo1.text());
     ShowDone(QStringLiteral("Geladen"), file, Memo1.lineCount());
 }

@@ -2,6 +2,7 @@
 #include "app/Unit1.h"
 #include "export/XlsxWriter.h"
 #include "lists/TextBoxList.h"
+#include "results/TableRow.h"
 
 namespace tarnel {
 
@@ -31,8 +32,16 @@ void TForm1::TabelleXLSX1Click()
     const QString file = AskTableFile(QStringLiteral(".xlsx"), QStringLiteral("Excel-Datei (*.xlsx)"));
     if (file.isEmpty())
         return;
-    WriteXlsxFile(file, { XlsxSheet { QStringLiteral("Tabelle"), Tabelle1.table().cells() } });
-    ShowDone(QStringLiteral("Exportiert"), file, Tabelle1.table().shownCount());
+    // The counts as numbers and the day as a date, so that a spreadsheet sorts 10 after 2.
+    QList<XlsxColumn> columns;
+    for (int c = 0; c < TableColumnCount; ++c) {
+        const auto column = static_cast<TableColumn>(c);
+        columns.append(IsNumberColumn(column)      ? XlsxColumn::Number
+                : column == TableColumn::FirstSeen ? XlsxColumn::Date
+                                                   : XlsxColumn::Text);
+    }
+    ExportWorkbook(file, { XlsxSheet { QStringLiteral("Tabelle"), Tabelle1.table().cells(), columns } },
+        Tabelle1.table().shownCount());
 }
 
 } // namespace tarnel

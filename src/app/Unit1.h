@@ -27,6 +27,8 @@
 
 namespace tarnel {
 
+struct XlsxSheet;
+
 // What the host (the window program, the automation driver, a test) gives the window.
 struct FormHost {
     ErrorBox& errorBox;
@@ -355,6 +357,9 @@ private:
     // Writes the rows (the header first) as a CSV file for spreadsheets and tells the
     // status bar: the overview's and the table's CSV exports.
     void ExportCsvRows(const QString& file, const QList<QStringList>& rows);
+    // Writes the sheets as a workbook, tells the status bar ("Exportiert", `lines`) and,
+    // when cells had to be cut to fit, says which in a notice: every workbook export.
+    void ExportWorkbook(const QString& file, const QList<XlsxSheet>& sheets, qsizetype lines);
     // Asks where a table export goes, proposing projekte/tabelle_<project><extension>;
     // empty when the user cancelled.
     QString AskTableFile(const QString& extension, const QString& fileType);

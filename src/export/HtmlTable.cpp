@@ -1,5 +1,7 @@
 #include "export/HtmlTable.h"
 
+#include "export/CommaText.h"
+
 namespace tarnel {
 
 namespace {
@@ -33,10 +35,12 @@ void WriteHtmlCellLine(QString& line, QStringView cellText)
 {
     line.truncate(0);
     line.append(cellStart);
+    // A spreadsheet's HTML import takes "=..." for a formula, as its CSV import does.
     if (cellText.isEmpty())
         line.append(u' ');
-    else
-        AppendHtmlEscaped(line, cellText);
+    else if (StartsLikeAFormula(cellText))
+        line.append(u'\'');
+    AppendHtmlEscaped(line, cellText);
     line.append(cellEnd);
 }
 

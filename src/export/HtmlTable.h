@@ -16,7 +16,9 @@ inline const QString HtmlRowEnd = QStringLiteral("  </tr>");
 void AppendHtmlEscaped(QString& out, QStringView text);
 
 // One cell line: the fixed td tag, the escaped text (a single blank for an empty
-// cell, which keeps the cell drawn), and the closing tag.
+// cell, which keeps the cell drawn), and the closing tag. A text that starts like a
+// formula (StartsLikeAFormula) gets a "'" in front, as in the CSV export: LibreOffice's
+// HTML import would otherwise make "=HYPERLINK(...)" a live link and "=1+1" a 2.
 QString HtmlCellLine(QStringView cellText);
 // The same, written over line, whose memory is reused from cell to cell.
 void WriteHtmlCellLine(QString& line, QStringView cellText);

@@ -23,8 +23,8 @@ constexpr const char* LibxlsxwriterSoname = "libxlsxwriter.so.4";
 // clang-format off
 #define TARNEL_XLSX_FUNCTIONS(X)                                                                   \
     X(workbook_new_opt) X(workbook_add_worksheet) X(workbook_add_format) X(workbook_close)         \
-    X(format_set_bold) X(worksheet_write_string) X(worksheet_set_column) X(worksheet_freeze_panes) \
-    X(lxw_strerror)
+    X(format_set_bold) X(format_set_num_format) X(worksheet_write_string) X(worksheet_write_number) \
+    X(worksheet_write_datetime) X(worksheet_set_column) X(worksheet_freeze_panes) X(lxw_strerror)
 // clang-format on
 
 // The real functions inside libxlsxwriter, by the names and types of xlsxwriter.h.
@@ -92,10 +92,27 @@ void format_set_bold(lxw_format* format)
     Xlsx()->format_set_bold(format);
 }
 
+void format_set_num_format(lxw_format* format, const char* num_format)
+{
+    Xlsx()->format_set_num_format(format, num_format);
+}
+
 lxw_error worksheet_write_string(
     lxw_worksheet* worksheet, lxw_row_t row, lxw_col_t col, const char* string, lxw_format* format)
 {
     return Xlsx()->worksheet_write_string(worksheet, row, col, string, format);
+}
+
+lxw_error worksheet_write_number(
+    lxw_worksheet* worksheet, lxw_row_t row, lxw_col_t col, double number, lxw_format* format)
+{
+    return Xlsx()->worksheet_write_number(worksheet, row, col, number, format);
+}
+
+lxw_error worksheet_write_datetime(
+    lxw_worksheet* worksheet, lxw_row_t row, lxw_col_t col, lxw_datetime* datetime, lxw_format* format)
+{
+    return Xlsx()->worksheet_write_datetime(worksheet, row, col, datetime, format);
 }
 
 lxw_error worksheet_set_column(

@@ -35,13 +35,16 @@ std::vector<RunRow> DistinctRows(const std::vector<HistorySuggestion>& suggestio
 {
     std::vector<RunRow> rows;
     rows.reserve(suggestions.size());
-    QHash<QString, size_t> place;
+    // By the text as kept: one with a lone surrogate and one with U+FFFD in its place are
+    // one suggestion, not two rows the table "seen" could not take.
+    QHash<QByteArray, size_t> place;
     place.reserve(static_cast<qsizetype>(suggestions.size()));
     for (const HistorySuggestion& s : suggestions) {
-        const auto known = place.constFind(s.text);
+        QByteArray text = sqlite::StoredUtf8(s.text);
+        const auto known = place.constFind(text);
         if (known == place.cend()) {
-            place.insert(s.text, rows.size());
-            rows.push_back(RunRow { s.text.toUtf8(), &s, SeenRow { 0, 0, s.position, s.hits } });
+            place.insert(text, rows.size());
+            rows.push_back(RunRow { std::move(text), &s, SeenRow { 0, 0, s.position, s.hits } });
         } else {
             SeenRow& seen = rows[*known].seen;
             seen.position = std::min(seen.position, s.position);
@@ -146,7 +149,7 @@ qint64 History::record(const HistoryRun& run, const std::vector<HistorySuggestio
             const QString& keyword = row.first->keyword;
             auto known = keywordIds.constFind(keyword);
             if (known == keywordIds.cend())
-                known = keywordIds.insert(keyword, keywords.id(keyword.toUtf8()));
+                known = keywordIds.insert(keyword, keywords.id(sqlite::StoredUtf8(keyword)));
             row.seen.keyword = *known;
             seen.push_back(row.seen);
         }

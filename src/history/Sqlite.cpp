@@ -1,5 +1,7 @@
 #include "history/Sqlite.h"
 
+#include "text/LoneSurrogates.h"
+
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -136,9 +138,14 @@ Statement& Statement::bind(int place, qint64 value)
     return *this;
 }
 
+QByteArray StoredUtf8(const QString& text)
+{
+    return ReplaceLoneSurrogates(text).toUtf8();
+}
+
 Statement& Statement::bind(int place, const QString& value)
 {
-    return bindUtf8(place, value.toUtf8());
+    return bindUtf8(place, StoredUtf8(value));
 }
 
 Statement& Statement::bindUtf8(int place, const QByteArray& utf8)

@@ -97,6 +97,10 @@ private:
     bool emptyWalOnClose_ = false; // see emptyWalOnClose
 };
 
+// The UTF-8 a text is kept in: a lone surrogate as U+FFFD (ReplaceLoneSurrogates), as
+// every file of the program holds it, so that no text becomes "?".
+QByteArray StoredUtf8(const QString& text);
+
 // One prepared statement; values are bound by place (1 = first "?"), never spliced into
 // the SQL. Finalised in the destructor.
 class Statement {
@@ -109,7 +113,7 @@ public:
     Statement& bind(int place, qint64 value);
     Statement& bind(int place, int value) { return bind(place, static_cast<qint64>(value)); }
     Statement& bind(int place, bool value) { return bind(place, static_cast<qint64>(value ? 1 : 0)); }
-    Statement& bind(int place, const QString& value);
+    Statement& bind(int place, const QString& value); // as StoredUtf8
     // A text already in UTF-8, as SQLite keeps it.
     Statement& bindUtf8(int place, const QByteArray& utf8);
     Statement& bindNull(int place);

@@ -1,7 +1,9 @@
 #include "lists/ListFile.h"
 
+#include "platform/AppError.h"
 #include "platform/FileSystem.h"
 #include "platform/HugePages.h"
+#include "text/LoneSurrogates.h"
 #include "text/Utf7.h"
 #include "text/Windows1252.h"
 
@@ -29,14 +31,39 @@ template <bool BigEndian> QString decodeUtf16(QByteArrayView bytes)
     return text;
 }
 
-// Strict: any invalid sequence (overlong, surrogate, beyond U+10FFFF, cut short) empties
-// the whole text. A second mark behind the first is a character of the text.
+// The line (from 1) of the first sequence that is not UTF-8. CR and LF never stand
+// inside a multi-byte sequence, so each line decodes on its own; CR LF is one break.
+qsizetype firstLineNotUtf8(QByteArrayView bytes)
+{
+    qsizetype line = 1;
+    qsizetype start = 0;
+    while (start <= bytes.size()) {
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString ignored = decoder.decode(bytes.sliced(start, end - start));
+        if (decoder.hasError())
+            return line;
+        if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+        ++line;
+    }
+    return line;
+}
+
+// Strict: any invalid sequence (overlong, surrogate, beyond U+10FFFF, cut short) makes
+// the whole text unreadable, with the line that holds it. A second mark behind the first
+// is a character of the text.
 QString decodeUtf8(QByteArrayView bytes)
 {
     QStringDecoder decoder(
         QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
-    return decoder.hasError() ? QString() : text;
+    if (decoder.hasError())
+        throw NotUtf8{firstLineNotUtf8(bytes)};
+    return text;
 }
 
 template <bool BigEndian> QByteArray encodeUtf16(QStringView text)
@@ -67,11 +94,22 @@ QString DecodeListFile(const QByteArray& bytes)
 
 QString ReadListFile(const QString& fileName)
 {
-    return DecodeListFile(ReadFileBytes(fileName));
+    const QByteArray bytes = ReadFileBytes(fileName);
+    try {
+        return DecodeListFile(bytes);
+    } catch (const NotUtf8& fault) {
+        throw AppError(QStringLiteral("Datei %1 kann nicht gelesen werden. Zeile %2 ist kein gültiges UTF-8, obwohl "
+                                      "die Datei mit der UTF-8-Kennung beginnt.")
+                           .arg(FullPath(fileName))
+                           .arg(fault.line));
+    }
 }
 
-QByteArray EncodeListFile(const QString& text, ListFileEncoding encoding)
+QByteArray EncodeListFile(const QString& given, ListFileEncoding encoding)
 {
+    // A lone surrogate is U+FFFD in every encoding: UTF-8, UTF-16 and UTF-7 stay
+    // well-formed, and the code pages write their substitute for it, "?".
+    const QString text = ReplaceLoneSurrogates(given);
     switch (encoding) {
     case ListFileEncoding::AnsiOrUtf8:
         if (std::optional<QByteArray> bytes = EncodeWindows1252Exactly(text))
@@ -86,7 +124,6 @@ QByteArray EncodeListFile(const QString& text, ListFileEncoding encoding)
     case ListFileEncoding::Utf16Be:
         return encodeUtf16<true>(text);
     case ListFileEncoding::Utf8:
-        // A lone surrogate becomes "?", so that the strict reading takes the file.
         return "\xEF\xBB\xBF" + text.toUtf8();
     case ListFileEncoding::Utf7:
         return EncodeUtf7(QString(QChar(0xFEFF) + text));

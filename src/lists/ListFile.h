@@ -20,15 +20,25 @@ enum class ListFileEncoding {
 };
 
 // Reads a list file whole and decodes it: a byte-order mark selects UTF-16 LE (FF FE),
-// UTF-16 BE (FE FF) or UTF-8 (EF BB BF; strict, so invalid UTF-8 gives an empty text);
-// without one every byte is a Windows-1252 character, so a file that begins with "+/v8"
-// is plain text, whatever a UTF-7 writer would have meant by it. The mark is not part
-// of the text; a NUL is kept here and ends the text when a list takes it.
-// Throws AppError "Datei %s kann nicht geöffnet werden. %s".
+// UTF-16 BE (FE FF) or UTF-8 (EF BB BF; strict: a file that says it is UTF-8 and is not
+// is read as nothing, never as an empty list); without one every byte is a Windows-1252
+// character, so a file that begins with "+/v8" is plain text, whatever a UTF-7 writer
+// would have meant by it. The mark is not part of the text; a NUL is kept here and ends
+// the text when a list takes it.
+// Throws AppError "Datei %s kann nicht geöffnet werden. %s", and "Datei %s kann nicht
+// gelesen werden. Zeile %d ist kein gültiges UTF-8, obwohl die Datei mit der
+// UTF-8-Kennung beginnt."
 QString ReadListFile(const QString& fileName);
+
+// What DecodeListFile throws for text behind a UTF-8 mark that is not UTF-8: the line
+// (from 1, CR LF, CR and LF each ending one) that holds the first bad sequence.
+struct NotUtf8 {
+    qsizetype line;
+};
 QString DecodeListFile(const QByteArray& bytes);
 
-// The bytes of a list file holding the text, mark included. The encodings with a
+// The bytes of a list file holding the text, mark included; a lone surrogate is written
+// as U+FFFD (ReplaceLoneSurrogates), "?" in the code pages. The encodings with a
 // byte-order mark read back to the same text; Ansi gives the text with its substitutes;
 // Ascii and Utf7 (for other programs) read back as the code page holds their bytes.
 QByteArray EncodeListFile(const QString& text, ListFileEncoding encoding);

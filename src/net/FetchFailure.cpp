@@ -23,6 +23,10 @@ QString FailureReasonText(const FetchFailure& failure)
         return QStringLiteral("Keine gültige Antwort von %1").arg(host);
     case Kind::UnexpectedAnswer:
         return QStringLiteral("Unerwartete Antwort von %1").arg(host);
+    case Kind::BadCoding:
+        return QStringLiteral("Komprimierte Antwort von %1 fehlerhaft").arg(host);
+    case Kind::UnknownCoding:
+        return QStringLiteral("Antwort von %1 mit unbekannter Kompression").arg(host);
     case Kind::Insecure:
         return QStringLiteral("Keine sichere Verbindung zu %1").arg(host);
     case Kind::BadAddress:

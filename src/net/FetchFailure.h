@@ -21,6 +21,8 @@ struct FetchFailure {
         TooLarge, // an answer over the size limit
         BadAnswer, // a cut, broken or redirecting answer, or none at all
         UnexpectedAnswer, // a whole answer that is not of the shape the service answers in
+        BadCoding, // a compressed answer whose bytes do not unpack
+        UnknownCoding, // an answer compressed otherwise than with gzip or deflate
         Insecure, // the encrypted connection could not be set up or trusted
         BadAddress, // a URL that cannot be requested
         LocalFile, // the answer could not be stored in its file

@@ -3,6 +3,7 @@
 #include "net/CurlPolling.h"
 #include "net/FetchFailure.h"
 #include "net/http/BodyText.h"
+#include "net/http/ContentCoding.h"
 #include "net/http/CookieStore.h"
 #include "net/http/CurlFailure.h"
 #include "net/http/CurlHandle.h"
@@ -58,7 +59,8 @@ void ConfigureEasy(CURL* curl, char* errorText, const HttpClientOptions& options
     // The answer of a proxy's tunnel is not the service's: only the service's head is read.
     SetOption(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     SetOption(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    // The body is returned as it came: no content coding is offered or undone.
+    // No content coding is offered; one that a server applies anyway is undone by
+    // finish(), with the client's own size limit, not by libcurl.
     SetOption(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     SetOption(curl, CURLOPT_HTTPGET, 1L);
     SetOption(curl, CURLOPT_MAXCONNECTS, 1L);
@@ -166,6 +168,8 @@ private:
     // proxy is told as the proxy's.
     QString finish(CURLcode code, CURL* curl, const http::Transfer& transfer, const http::WireRequest& request,
         const ProxyRoute& route, const char* errorText, bool& freshConnectionNext) const;
+    // The answer's body with its content coding undone; a FetchError when it cannot be.
+    QByteArray unpack(const http::Transfer& transfer, const http::WireRequest& request) const;
     [[noreturn]] void failTransfer(CURLcode code, const http::WireRequest& request, const char* errorText) const;
     static void checkAnswer(const http::Transfer& transfer, const http::WireRequest& request);
 
@@ -362,13 +366,40 @@ QString HttpClient::Impl::finish(CURLcode code, CURL* curl, const http::Transfer
         break;
     }
     // A body with a Content-Length that the server cut short is used as far as it came;
-    // a cut chunked body is not, since its end cannot be told from a broken one.
-    const bool usablePartial
-        = code == CURLE_PARTIAL_FILE && transfer.headComplete() && !http::IsChunked(transfer.head());
+    // a cut chunked body is not, since its end cannot be told from a broken one, nor a
+    // cut compressed one, which does not unpack.
+    const bool usablePartial = code == CURLE_PARTIAL_FILE && transfer.headComplete()
+        && !http::IsChunked(transfer.head()) && !http::IsContentCoded(http::ContentEncodingOf(transfer.head()));
     if (code != CURLE_OK && !usablePartial)
         failTransfer(code, request, errorText);
     checkAnswer(transfer, request);
-    return http::DecodeBody(transfer.body(), transfer.head().value("Content-Type"));
+    return http::DecodeBody(unpack(transfer, request), transfer.head().value("Content-Type"));
+}
+
+QByteArray HttpClient::Impl::unpack(const http::Transfer& transfer, const http::WireRequest& request) const
+{
+    using Outcome = http::BodyDecoder::Outcome;
+    http::DecodedBody decoded
+        = http::DecodeContent(transfer.body(), http::ContentEncodingOf(transfer.head()), options_.maxBodyBytes);
+    const QString host = HostText(request);
+    const QString coding = QString::fromLatin1(decoded.coding);
+    switch (decoded.outcome) {
+    case Outcome::Ok:
+        break;
+    case Outcome::Unsupported:
+        throw Failure(request, FetchFailure::Kind::UnknownCoding,
+            QStringLiteral("Die Antwort von %1 ist mit „%2“ komprimiert; diese Kompression wird nicht unterstützt.")
+                .arg(host, coding));
+    case Outcome::Broken:
+    case Outcome::Refused:
+        throw Failure(request, FetchFailure::Kind::BadCoding,
+            QStringLiteral("Die mit „%2“ komprimierte Antwort von %1 lässt sich nicht entpacken.").arg(host, coding));
+    case Outcome::TooLarge:
+        throw Failure(request, FetchFailure::Kind::TooLarge,
+            QStringLiteral("Die Antwort von %1 ist entpackt größer als %2 Bytes.")
+                .arg(host, QString::number(options_.maxBodyBytes)));
+    }
+    return std::move(decoded.bytes);
 }
 
 void HttpClient::Impl::beginConcurrent(int connections)

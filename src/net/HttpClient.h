@@ -81,10 +81,12 @@ public:
     // Fetches http://host/requestTarget, or https:// with the certificate checks of the
     // feed download for a secure host. Throws FetchError on every failure: no
     // connection, a time-out, a redirect, a status outside 200 to 299, a status or header
-    // line over 16384 bytes, a cut chunked body, a body over the limit, and a target
-    // that cannot be sent as it is (see http::MakeWireRequest; that one and a libcurl that
-    // cannot be set up throw a plain AppError). The stale kept-open
-    // connection is the only failure libcurl repeats on its own, on a new connection.
+    // line over 16384 bytes, a cut chunked or compressed body, a body over the limit
+    // (also once unpacked), a compressed body that does not unpack or whose compression
+    // is not gzip or deflate (http::BodyDecoder), and a target that cannot be sent as it
+    // is (see http::MakeWireRequest; that one and a libcurl that cannot be set up throw
+    // a plain AppError). The stale kept-open connection is the only failure libcurl
+    // repeats on its own, on a new connection.
     QString Get(const HostAddress& host, const QString& requestTarget) override;
 
     // Called about every 50 ms while a request waits on the network; when it returns

@@ -2,22 +2,38 @@
 
 #include "net/CurlPolling.h"
 #include "net/http/AnswerHead.h"
+#include "net/http/ContentCoding.h"
 #include "net/http/CurlFailure.h"
 #include "net/http/ProxyTransfer.h"
 
 #include <QSaveFile>
 #include <QUrl>
 
+#include <optional>
+
 namespace tarnel {
 
 namespace {
 
+// The head of the last answer (after redirects, the final one), for telling a proxy's
+// own error page from the server's, and for the coding of its body.
+struct HeadSink {
+    http::AnswerHead head;
+    bool complete = false;
+};
+
 struct BodySink {
     QSaveFile* file;
     qint64 maxBytes;
-    qint64 written = 0;
-    // The body went over maxBytes: the write stopped for that, not for the disk.
-    bool tooLarge = false;
+    const HeadSink* head;
+    // The bytes as they came; maxBytes holds for them and, once unpacked, again.
+    qint64 received = 0;
+    // Made at the body's first byte, from the final answer's Content-Encoding (libcurl
+    // passes no redirect's or failed answer's body on).
+    std::optional<http::BodyDecoder> decoder = std::nullopt;
+    // Why the write stopped when it was not the disk: the body went over maxBytes, or
+    // its coding could not be undone.
+    http::BodyDecoder::Outcome stop = http::BodyDecoder::Outcome::Ok;
 };
 
 // Called by libcurl: must not throw. Returning less than given aborts the transfer.
@@ -25,26 +41,28 @@ size_t writeBody(char* data, size_t size, size_t count, void* userData) noexcept
 {
     auto* sink = static_cast<BodySink*>(userData);
     const auto bytes = static_cast<qint64>(size * count);
-    if (bytes > sink->maxBytes - sink->written) {
-        sink->tooLarge = true;
+    if (bytes > sink->maxBytes - sink->received) {
+        sink->stop = http::BodyDecoder::Outcome::TooLarge;
         return 0;
     }
+    sink->received += bytes;
     try {
-        if (sink->file->write(data, bytes) != bytes)
+        if (!sink->decoder)
+            sink->decoder.emplace(http::ContentEncodingOf(sink->head->head), sink->maxBytes);
+        const auto outcome = sink->decoder->take(
+            QByteArrayView(data, static_cast<qsizetype>(bytes)), [file = sink->file](QByteArrayView piece) {
+                return file->write(piece.data(), piece.size()) == piece.size();
+            });
+        if (outcome != http::BodyDecoder::Outcome::Ok) {
+            if (outcome != http::BodyDecoder::Outcome::Refused)
+                sink->stop = outcome;
             return 0;
+        }
     } catch (...) {
         return 0;
     }
-    sink->written += bytes;
     return size * count;
 }
-
-// The head of the last answer (after redirects, the final one), for telling a proxy's
-// own error page from the server's.
-struct HeadSink {
-    http::AnswerHead head;
-    bool complete = false;
-};
 
 // Called by libcurl: must not throw.
 size_t takeHeaderLine(char* data, size_t size, size_t count, void* userData) noexcept
@@ -78,6 +96,9 @@ bool configure(CURL* curl, const QByteArray& url, const QByteArray& caFile, cons
         && set(CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeoutMs))
         && set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes))
         && set(CURLOPT_NOSIGNAL, 1L)
+        // A content coding the server applies unasked is undone by writeBody, within
+        // the limit, never by libcurl.
+        && set(CURLOPT_HTTP_CONTENT_DECODING, 0L)
         // Only the proxy the user chose; none from the environment unless that is the choice.
         && http::SetProxyRoute(curl, route) && set(CURLOPT_USERAGENT, "Mozilla/5.0 (compatible; Tarnel/0.2b)")
         && set(CURLOPT_WRITEFUNCTION, writeBody) && set(CURLOPT_WRITEDATA, static_cast<void*>(&sink))
@@ -161,8 +182,8 @@ bool UrlDownloader::tryDownload(const QString& url, const QString& fileName, con
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return fail(Kind::LocalFile);
-    BodySink sink { &file, options.maxBodyBytes };
     HeadSink head;
+    BodySink sink { &file, options.maxBodyBytes, &head };
     const QByteArray wireUrl = WireUrl(url);
     const QByteArray caFile = options.extraCaFile.toLocal8Bit();
     if (!configure(curl.get(), wireUrl, caFile, options, route, sink, head))
@@ -183,13 +204,22 @@ bool UrlDownloader::tryDownload(const QString& url, const QString& fileName, con
         failure = *proxyFailure;
         return false;
     }
-    if (result.code == CURLE_WRITE_ERROR && sink.tooLarge)
-        return fail(Kind::TooLarge);
+    using Outcome = http::BodyDecoder::Outcome;
+    const auto failBody = [&] {
+        return fail(sink.stop == Outcome::TooLarge  ? Kind::TooLarge
+                : sink.stop == Outcome::Unsupported ? Kind::UnknownCoding
+                                                    : Kind::BadCoding);
+    };
+    if (result.code == CURLE_WRITE_ERROR && sink.stop != Outcome::Ok)
+        return failBody();
     if (result.code != CURLE_OK)
         return fail(http::FailureKindOf(result.code), static_cast<int>(status));
     // A redirect without a target, or any other non-success answer, is not the resource.
     if (status < 200 || status > 299)
         return fail(Kind::HttpStatus, static_cast<int>(status));
+    // A coded stream must end with the body.
+    if (sink.decoder && (sink.stop = sink.decoder->finish()) != Outcome::Ok)
+        return failBody();
     return file.commit() || fail(Kind::LocalFile);
 }
 

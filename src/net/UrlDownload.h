@@ -15,7 +15,8 @@ struct DownloadOptions {
     int connectTimeoutMs = 10'000;
     // The whole transfer, from the start of connecting to the last byte.
     int totalTimeoutMs = 60'000;
-    // A larger body fails the download: a server must not be able to fill the disk.
+    // A larger body fails the download, also once unpacked: a server must not be able
+    // to fill the disk.
     qint64 maxBodyBytes = 64LL * 1024 * 1024;
     long maxRedirects = 5;
     // A PEM file of certificates trusted in addition to the system's (tests only).
@@ -31,8 +32,10 @@ public:
     UrlDownloader(const UrlDownloader&) = delete;
     UrlDownloader& operator=(const UrlDownloader&) = delete;
 
-    // One GET of an http or https URL, the body stored byte for byte in the file. True
-    // only when the whole body of a successful answer (a final 2xx status, after at most
+    // One GET of an http or https URL, the body stored byte for byte in the file; a
+    // body the server compressed unasked (gzip or deflate) is stored unpacked, and one
+    // that does not unpack, or is compressed otherwise, fails the download. True only
+    // when the whole body of a successful answer (a final 2xx status, after at most
     // maxRedirects redirects) was written; the file then replaces a file of that name.
     // On false the file is left as it was, and failure (when given) says why; a download
     // ended through keepAlive fails with the kind Cancelled. Never throws.

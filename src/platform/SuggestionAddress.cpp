@@ -27,6 +27,25 @@ const AddressEntry& EntryOf(AddressedService service)
     return Addresses[0];
 }
 
+// A port is ASCII digits and nothing else, 1 to 65535: a number conversion would also
+// take blanks, a sign or the digits before a NUL, and ask another port than written.
+std::optional<int> PortNumber(QStringView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    int number = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        number = number * 10 + (c.unicode() - u'0');
+        if (number > 65535)
+            return std::nullopt;
+    }
+    if (number < 1)
+        return std::nullopt;
+    return number;
+}
+
 } // namespace
 
 QString DefaultSuggestionUrl(AddressedService service)
@@ -57,12 +76,10 @@ std::optional<SuggestionAddress> ParseSuggestionUrl(const QString& url)
     QStringView authority = rest.first(slash);
     const QStringView target = rest.sliced(slash);
     if (const qsizetype colon = authority.indexOf(u':'); colon >= 0) {
-        const QStringView port = authority.sliced(colon + 1);
-        bool ok = false;
-        const int number = port.toInt(&ok);
-        if (!ok || number < 1 || number > 65535 || port.startsWith(u'+'))
+        const std::optional<int> port = PortNumber(authority.sliced(colon + 1));
+        if (!port)
             return std::nullopt;
-        address.host.port = number;
+        address.host.port = *port;
         authority = authority.first(colon);
     }
     if (!IsPlainHostName(authority))

@@ -27,8 +27,8 @@ QString SuggestionUrlKey(AddressedService service);
 
 // Reads "http[s]://HOST[:PORT]/PATH?QUERY" with exactly one %s in path or query.
 // Nothing for anything else: another scheme, a host that is no plain name or IPv4
-// address, a port outside 1 to 65535, no %s or two, a blank or a character that cannot
-// go on the wire.
+// address, a port that is not ASCII digits alone or outside 1 to 65535, no %s or two, a
+// blank or a character that cannot go on the wire.
 std::optional<SuggestionAddress> ParseSuggestionUrl(const QString& url);
 
 // What is wrong with a URL of the settings file, as a German sentence; empty when it

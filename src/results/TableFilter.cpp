@@ -6,9 +6,41 @@
 
 namespace tarnel {
 
+namespace {
+
+bool IsControl(QChar c)
+{
+    return c.category() == QChar::Other_Control || c == u'\u2028' || c == u'\u2029';
+}
+
+// A line break or another control character, with the blanks next to it, counts as one
+// blank: a phrase pasted over two lines asks for its words one blank apart, and no
+// phrase holds the line break that joins a row's cells. Blanks typed side by side stay.
+QString ControlsAsBlanks(const QString& text)
+{
+    if (std::ranges::none_of(text, IsControl))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype at = 0; at < text.size();) {
+        if (!text[at].isSpace() && !IsControl(text[at])) {
+            out += text[at++];
+            continue;
+        }
+        const qsizetype start = at;
+        bool control = false;
+        for (; at < text.size() && (text[at].isSpace() || IsControl(text[at])); ++at)
+            control = control || IsControl(text[at]);
+        out += control ? QStringView(u" ") : QStringView(text).sliced(start, at - start);
+    }
+    return out;
+}
+
+} // namespace
+
 TableFilter ParseTableFilter(const QString& text)
 {
-    const QString folded = MatchingForm(text);
+    const QString folded = ControlsAsBlanks(MatchingForm(text));
     TableFilter filter;
     qsizetype at = 0;
     const qsizetype end = folded.size();
@@ -41,7 +73,9 @@ TableFilter ParseTableFilter(const QString& text)
         if (word.isEmpty())
             continue;
         if (!quoted && word == u"neu:") {
-            filter.novelty = exclude ? TableFilter::Novelty::NotNew : TableFilter::Novelty::OnlyNew;
+            const TableFilter::Novelty asked = exclude ? TableFilter::Novelty::NotNew : TableFilter::Novelty::OnlyNew;
+            const bool both = filter.novelty != TableFilter::Novelty::Any && filter.novelty != asked;
+            filter.novelty = both ? TableFilter::Novelty::Neither : asked;
             continue;
         }
         (exclude ? filter.excluded : filter.required).append(word);
@@ -51,7 +85,7 @@ TableFilter ParseTableFilter(const QString& text)
 
 bool TableFilter::matches(QStringView row, bool fresh) const
 {
-    if ((novelty == Novelty::OnlyNew && !fresh) || (novelty == Novelty::NotNew && fresh))
+    if (novelty == Novelty::Neither || (novelty == Novelty::OnlyNew && !fresh) || (novelty == Novelty::NotNew && fresh))
         return false;
     const auto occurs = [row](const QString& word) { return row.contains(word); };
     return std::ranges::all_of(required, occurs) && std::ranges::none_of(excluded, occurs);

@@ -10,17 +10,19 @@ namespace tarnel {
 // umlaut case and the spelling of ß do not matter): every word of `required` must occur
 // in a row, none of `excluded` may. Words are separated by blanks; "-wort" excludes a
 // word, "zwei wörter" in double quotes is one phrase (also after "-"). A quote left open
-// runs to the end; a lone "-" and empty quotes ask nothing. The word "neu:" asks for
-// the rows new in the last harvest, "-neu:" for the others.
+// runs to the end; a lone "-" and empty quotes ask nothing. A line break or other
+// control character counts as one blank together with the blanks next to it, also in a
+// phrase. The word "neu:" asks for the rows new in the last harvest, "-neu:" for the
+// others; both together, as any word and its exclusion, leave no row.
 struct TableFilter {
-    enum class Novelty { Any, OnlyNew, NotNew };
+    enum class Novelty { Any, OnlyNew, NotNew, Neither };
     QStringList required;
     QStringList excluded;
     Novelty novelty = Novelty::Any;
 
     // Whether a row whose texts, in matching form, are `row` passes; `fresh`: the row is
-    // new. The texts of several cells are joined with a character no word holds (a line
-    // break), so a phrase never runs from one cell into the next.
+    // new. The texts of several cells are joined with a character no word or phrase
+    // holds (a line break), so a match never runs from one cell into the next.
     bool matches(QStringView row, bool fresh = false) const;
     bool isEmpty() const { return required.isEmpty() && excluded.isEmpty() && novelty == Novelty::Any; }
     bool operator==(const TableFilter&) const = default;

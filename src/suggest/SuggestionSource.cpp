@@ -46,11 +46,13 @@ QString parameter(QStringView name, const QString& value)
     return u'&' + name.toString() + u'=' + FormEncodedQuery(value);
 }
 
-// A suggestion as one line of the list: a line break inside it becomes a blank.
+// A suggestion as one line of the list: a line break inside it becomes a blank, and so
+// does a NUL ("\u0000" in the JSON), which would end the list's text there.
 QString AsLine(QString text)
 {
     text.replace(u'\r', u' ');
     text.replace(u'\n', u' ');
+    text.replace(QChar(u'\0'), u' ');
     return text;
 }
 
@@ -119,14 +121,14 @@ SuggestionSource BingSource(const HostAddress& host, const UserSettings& user)
 std::optional<QStringList> ReadYouTubeAnswer(const QString& answer)
 {
     static const QString call = QStringLiteral("window.google.ac.h(");
-    QStringView text = QStringView(answer).trimmed();
-    if (text.endsWith(u';'))
-        text.chop(1);
-    if (!text.startsWith(call) || !text.endsWith(u')'))
+    QStringView called = QStringView(answer).trimmed();
+    if (called.endsWith(u';'))
+        called.chop(1);
+    if (!called.startsWith(call) || !called.endsWith(u')'))
         return std::nullopt;
-    text = text.sliced(call.size(), text.size() - call.size() - 1);
+    called = called.sliced(call.size(), called.size() - call.size() - 1);
     QJsonParseError error;
-    const QJsonDocument json = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument json = QJsonDocument::fromJson(called.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !json.isArray())
         return std::nullopt;
     const QJsonValue entries = json.array().at(1);

@@ -11,8 +11,8 @@ QString text(const char* utf8)
     return QString::fromUtf8(utf8 ? utf8 : "");
 }
 
-// libxml2 raises these at error level, yet they do not touch well-formedness: a DTD
-// that is never read may declare the entity, and a namespace name is only a string.
+// libxml2's parser raises these at error level, yet they do not touch well-formedness:
+// a DTD that is never read may declare the entity, for one.
 bool isWarningInErrorsClothing(int code)
 {
     switch (code) {
@@ -20,10 +20,7 @@ bool isWarningInErrorsClothing(int code)
     case XML_WAR_CATALOG_PI:
     case XML_WAR_UNKNOWN_VERSION:
     case XML_WAR_LANG_VALUE:
-    case XML_WAR_NS_URI:
-    case XML_WAR_NS_URI_RELATIVE:
     case XML_WAR_SPACE_VALUE:
-    case XML_WAR_NS_COLUMN:
     case XML_WAR_ENTITY_REDEFINED:
         return true;
     default:
@@ -39,8 +36,13 @@ bool IsWellFormednessError(const xmlError& error)
         return false;
     switch (error.domain) {
     case XML_FROM_PARSER:
-    case XML_FROM_NAMESPACE:
         return !isWarningInErrorsClothing(error.code);
+    // The namespace rules come on top of XML's own: a prefix used without its
+    // declaration (an <atom:link> in a feed without xmlns:atom, very common) or a
+    // declaration they forbid leaves the document well formed. The element keeps its
+    // prefixed name, without a namespace.
+    case XML_FROM_NAMESPACE:
+        return false;
     // Bytes that cannot be decoded: libxml2 stops reading there.
     case XML_FROM_I18N:
     case XML_FROM_IO:

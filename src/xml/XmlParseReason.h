@@ -6,9 +6,10 @@ struct _xmlError;
 
 namespace tarnel {
 
-// Whether libxml2's report makes the document not well formed. Warnings, and notes that
-// libxml2 raises as errors while the document stays well formed (a namespace name that
-// is no valid URI, an entity that an unread DTD may declare), do not.
+// Whether libxml2's report makes the document not well formed. Warnings, breaches of
+// the namespace rules (an undeclared prefix), and notes that libxml2 raises as errors
+// while the document stays well formed (an entity that an unread DTD may declare), do
+// not.
 bool IsWellFormednessError(const _xmlError& error);
 
 // The reason of a parse failure in German, for every error libxml2 raises while reading

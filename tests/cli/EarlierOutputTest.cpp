@@ -3,6 +3,7 @@
 #include "export/XmlHostileTexts.h"
 #include "platform/AppError.h"
 #include "support/TestFolder.h"
+#include "text/LoneSurrogates.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +33,19 @@ cli::Results TrickyResults()
 TEST(EarlierOutput, EveryFormatThisProgramWritesReadsBackToItsSuggestions)
 {
     const cli::Results results = TrickyResults();
-    for (const cli::Format format : {cli::Format::Text, cli::Format::Csv, cli::Format::Json}) {
-        SCOPED_TRACE(static_cast<int>(format));
+    for (const cli::Format format : {cli::Format::Text, cli::Format::Json})
         EXPECT_EQ(EarlierSuggestions(cli::FormatResults(results, format), u"alt"_s), Set(Tricky));
-    }
+    // The csv's guard "'" cannot be told from a text's own, so a guarded field is known
+    // both ways: with its "'" too.
+    EXPECT_EQ(EarlierSuggestions(cli::FormatResults(results, cli::Format::Csv), u"alt"_s),
+        Set(Tricky + QStringList { u"'=1+1"_s, u"'-minus"_s }));
+    cli::Results own = cli::SuggestionResults({ u"k"_s });
+    own.rows.push_back({ 0, { u"'=eigen"_s } });
+    own.rows.push_back({ 0, { u"'=eigen, mit komma"_s } });
+    EXPECT_TRUE(EarlierSuggestions(cli::FormatResults(own, cli::Format::Csv), u"alt"_s)
+                    .contains(Set({ u"'=eigen"_s, u"'=eigen, mit komma"_s })));
     TestFolder folder;
-    cli::WriteResultWorkbook(results, folder.file(u"alt.xlsx"_s));
+    EXPECT_TRUE(cli::WriteResultWorkbook(results, folder.file(u"alt.xlsx"_s)).isEmpty());
     EXPECT_EQ(cli::ReadEarlierSuggestions(folder.file(u"alt.xlsx"_s)), Set(Tricky));
 }
 
@@ -50,21 +58,38 @@ TEST(EarlierOutput, LineBreaksInsideAFieldSurviveCsvJsonAndWorkbook)
     EXPECT_EQ(EarlierSuggestions(cli::FormatResults(results, cli::Format::Csv), u"alt"_s), expected);
     EXPECT_EQ(EarlierSuggestions(cli::FormatResults(results, cli::Format::Json), u"alt"_s), expected);
     TestFolder folder;
-    cli::WriteResultWorkbook(results, folder.file(u"alt.xlsx"_s));
+    EXPECT_TRUE(cli::WriteResultWorkbook(results, folder.file(u"alt.xlsx"_s)).isEmpty());
     EXPECT_EQ(cli::ReadEarlierSuggestions(folder.file(u"alt.xlsx"_s)), expected);
 }
 
-// What XML cannot hold, escape lookalikes and broken surrogate pairs: the workbook holds
-// them escaped, and reading it undoes exactly those escapes.
+// What XML cannot hold and escape lookalikes: the workbook holds them escaped, and
+// reading it undoes exactly those escapes. A broken surrogate pair is U+FFFD in every
+// output, as the run mends it before writing.
 TEST(EarlierOutput, WorkbookGivesBackHostileTextsExactly)
 {
     const QStringList hostile = XmlHostileTexts();
     cli::Results results = cli::SuggestionResults({u"k"_s});
-    for (const QString& text : hostile)
+    QStringList written;
+    for (const QString& text : hostile) {
         results.rows.push_back({0, {text}});
+        written.append(ReplaceLoneSurrogates(text));
+    }
     TestFolder folder;
-    cli::WriteResultWorkbook(results, folder.file(u"alt.xlsx"_s));
-    EXPECT_EQ(cli::ReadEarlierSuggestions(folder.file(u"alt.xlsx"_s)), Set(hostile));
+    EXPECT_TRUE(cli::WriteResultWorkbook(results, folder.file(u"alt.xlsx"_s)).isEmpty());
+    EXPECT_EQ(cli::ReadEarlierSuggestions(folder.file(u"alt.xlsx"_s)), Set(written));
+}
+
+// hits and best_position are number cells now; the suggestion column beside them reads
+// as ever, a suggestion that looks like a number included.
+TEST(EarlierOutput, NumberCellsBesideTheSuggestionsAreNoSuggestions)
+{
+    cli::Results results = cli::SuggestionResults({u"k"_s});
+    results.rows.push_back({0, {u"10"_s, u"12"_s, u"1"_s, u"google"_s}});
+    results.rows.push_back({0, {u"kaffee"_s, u"3"_s, QString(), u"bing"_s}});
+    results.rows.push_back({0, {u"2"_s, u"10"_s, u"2"_s, u"google"_s}});
+    TestFolder folder;
+    EXPECT_TRUE(cli::WriteResultWorkbook(results, folder.file(u"alt.xlsx"_s)).isEmpty());
+    EXPECT_EQ(cli::ReadEarlierSuggestions(folder.file(u"alt.xlsx"_s)), (QSet<QString>{u"10"_s, u"kaffee"_s, u"2"_s}));
 }
 
 struct ReadCase {

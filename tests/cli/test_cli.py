@@ -262,7 +262,8 @@ class Formats(CliTest):
         self.assertEqual(found[0]["suggestions"][1], {"suggestion": "b", "hits": 2, "best_position": 1,
                                                       "source": "google"})
         self.suggest(server, ["--format", "xlsx", "-o", self.path("neu.xlsx")], b"kaffee\ntee\n")
-        self.assertEqual(xlsx_rows(self.path("neu.xlsx"))[1:], rows)
+        # In the workbook the counts are number cells, so that a spreadsheet sorts 10 after 2.
+        self.assertEqual(xlsx_rows(self.path("neu.xlsx"))[1:], [[k, s, int(h), int(p), src] for k, s, h, p, src in rows])
         # The text output stays the list alone.
         self.assertEqual(self.suggest(server, [], b"kaffee\ntee\n").stdout, b"a\nb\nc\n")
 
@@ -283,6 +284,15 @@ class Since(CliTest):
                 done = self.suggest(after, ["--since", earlier, "--format", "csv"], b"kaffee\ntee\n")
                 self.assertEqual([r[:2] for r in csv.reader(io.StringIO(done.stdout.decode("utf-8"), newline=""))],
                                  [["keyword", "suggestion"], ["kaffee", "neu eins"], ["tee", "neu, zwei"]])
+
+    def test_a_text_of_its_own_that_begins_like_a_guard_is_known_again(self):
+        answers = {google_target("kaffee"): google_answer(["'=eigen", "=formel"])}
+        for fmt in ("csv", "text", "json", "xlsx"):
+            with self.subTest(fmt):
+                earlier = self.path("alt." + fmt)
+                self.suggest(self.server(answers), ["--format", fmt, "-o", earlier], b"kaffee\n")
+                done = self.suggest(self.server(answers), ["--since", earlier], b"kaffee\n")
+                self.assertEqual(done.stdout, b"")
 
     def test_an_empty_earlier_file_lets_everything_through(self):
         open(self.path("leer.txt"), "wb").close()
@@ -334,6 +344,20 @@ class Input(CliTest):
         done = self.suggest(server, [self.path("fehlt.txt")], expect=2)
         self.assertIn("fehlt.txt kann nicht geöffnet werden", done.stderr.decode("utf-8"))
         self.assertEqual(server.targets(), [])
+
+    def test_a_keyword_file_that_says_utf8_and_is_not_stops_before_any_request(self):
+        server = self.server({}, wildcard=google_answer(["x"]))
+        with open(self.path("kaputt.keys"), "wb") as f:
+            f.write(b"\xef\xbb\xbfkaffee\r\ntee\r\nk\xfcche\r\n")
+        with open(self.path("alt.txt"), "wb") as f:
+            f.write(b"alte Ergebnisse\n")
+        done = self.suggest(server, [self.path("kaputt.keys"), "-o", self.path("alt.txt")], expect=2)
+        self.assertEqual(done.stderr.decode("utf-8"),
+                         f"tarnel-cli: Datei {self.path('kaputt.keys')} kann nicht gelesen werden. Zeile 3 ist kein gültiges "
+                         "UTF-8, obwohl die Datei mit der UTF-8-Kennung beginnt.\n")
+        self.assertEqual(server.targets(), [])
+        with open(self.path("alt.txt"), "rb") as f:
+            self.assertEqual(f.read(), b"alte Ergebnisse\n")
 
     def test_expansions_use_the_word_files_or_the_built_in_words(self):
         server = self.server({}, wildcard=google_answer([]))

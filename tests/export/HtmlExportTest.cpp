@@ -47,7 +47,7 @@ TEST_F(HtmlExport, OneRowGridIsEightLines)
 TEST_F(HtmlExport, CellTextsEscapedAndInTheCodePage)
 {
     FillGrid(form.StringGrid1, {{u16(u"<b>Tom & Jerry</b>"), u16(u"&amp;"), u16(u"  "), u16(u"a\r\nb")},
-                                {u16(u"Grüße\u00A0€"), u16(u"Łódź 漢"), u16(u"\"x\", y"), QString()}});
+                                {u16(u"Grüße\u00A0€"), u16(u"Lo\u0301dz"), u16(u"\"x\", y"), QString()}});
     EXPECT_EQ(exportAs(QStringLiteral("p")),
               QByteArray("  <table>\r\n  <tr>\r\n"
                          "    <td align=\"left\" valign=\"top\">&lt;b&gt;Tom &amp; Jerry&lt;/b&gt;</td>\r\n"
@@ -56,9 +56,38 @@ TEST_F(HtmlExport, CellTextsEscapedAndInTheCodePage)
                          "    <td align=\"left\" valign=\"top\">a\r\nb</td>\r\n"
                          "  </tr>\r\n  <tr>\r\n"
                          "    <td align=\"left\" valign=\"top\">Gr\xfc\xdf" "e\xa0\x80</td>\r\n"
-                         "    <td align=\"left\" valign=\"top\">L\xf3" "dz ?</td>\r\n"
+                         "    <td align=\"left\" valign=\"top\">L\xf3" "dz</td>\r\n"
                          "    <td align=\"left\" valign=\"top\">\"x\", y</td>\r\n"
                          "    <td align=\"left\" valign=\"top\"> </td>\r\n"
+                         "  </tr>\r\n  </table>\r\n"));
+}
+
+// Text the code page lacks is never lost: the whole file is UTF-8 with its mark and a
+// first line that says so, and the line count names that line too.
+TEST_F(HtmlExport, TextBeyondTheCodePageMakesTheFileUtf8)
+{
+    FillGrid(form.StringGrid1, {{u16(u"Łódź 漢"), u16(u"שלום & مرحبا")}, {u16(u"ẞ 😀"), u16(u"Grüße")}});
+    EXPECT_EQ(exportAs(QStringLiteral("p")),
+              "\xEF\xBB\xBF<meta charset=\"utf-8\">\r\n  <table>\r\n  <tr>\r\n"
+              "    <td align=\"left\" valign=\"top\">" + u16(u"Łódź 漢").toUtf8() + "</td>\r\n"
+              "    <td align=\"left\" valign=\"top\">" + u16(u"שלום &amp; مرحبا").toUtf8() + "</td>\r\n"
+              "  </tr>\r\n  <tr>\r\n"
+              "    <td align=\"left\" valign=\"top\">" + u16(u"ẞ 😀").toUtf8() + "</td>\r\n"
+              "    <td align=\"left\" valign=\"top\">" + u16(u"Grüße").toUtf8() + "</td>\r\n"
+              "  </tr>\r\n  </table>\r\n");
+    EXPECT_EQ(form.StatusBar1.text(), QStringLiteral("Exportiert: projekte/p.html (11 Zeilen)"));
+    EXPECT_TRUE(form.Memo2.text().isEmpty());
+}
+
+// A cell a spreadsheet would run gets the CSV export's guard; the rest stays as ever.
+TEST_F(HtmlExport, CellsThatStartLikeAFormulaAreWrittenAsText)
+{
+    FillGrid(form.StringGrid1, {{u16(u"=HYPERLINK(\"http://x\";\"k\")"), u16(u"=1+1"), u16(u"1-1")}});
+    EXPECT_EQ(exportAs(QStringLiteral("p")),
+              QByteArray("  <table>\r\n  <tr>\r\n"
+                         "    <td align=\"left\" valign=\"top\">'=HYPERLINK(\"http://x\";\"k\")</td>\r\n"
+                         "    <td align=\"left\" valign=\"top\">'=1+1</td>\r\n"
+                         "    <td align=\"left\" valign=\"top\">1-1</td>\r\n"
                          "  </tr>\r\n  </table>\r\n"));
 }
 

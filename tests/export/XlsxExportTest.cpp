@@ -3,6 +3,7 @@
 #include "export/XlsxText.h"
 #include "export/XlsxWriter.h"
 #include "support/FormFixture.h"
+#include "text/LoneSurrogates.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -176,7 +177,8 @@ TEST_F(XlsxExport, GridComesBackCellForCellAsText)
 }
 
 // Characters XML cannot hold and texts that look like escapes: every part of the file
-// parses, the texts come back exactly, and openpyxl opens the file.
+// parses, the texts come back exactly (a lone surrogate as U+FFFD, as in every file),
+// and openpyxl opens the file.
 TEST_F(XlsxExport, HostileTextsLeaveAWorkbookEveryReaderOpens)
 {
     const QStringList hostile = XmlHostileTexts();
@@ -188,8 +190,10 @@ TEST_F(XlsxExport, HostileTextsLeaveAWorkbookEveryReaderOpens)
 
     const QString file = form.ProjectsDir() + QStringLiteral("feindlich.xlsx");
     QStringList texts;
-    for (const QStringList& row : rows)
-        texts += row;
+    for (const QStringList& row : rows) {
+        for (const QString& text : row)
+            texts += ReplaceLoneSurrogates(text);
+    }
     ExpectReadableWorkbookOf(file, texts);
     const std::vector<QStringList> values = Values(ReadWithOpenpyxl(file)[u"sheets"][0].toObject());
     ASSERT_EQ(values.size(), rows.size());
@@ -350,17 +354,150 @@ TEST_P(XlsxExportFailure, ShowsTheCreateErrorAndKeepsTheEarlierFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, XlsxExportFailure,
-    testing::Values(XlsxFailure { "CellLongerThanExcelTakes", QStringLiteral("lang"),
-                        [](TForm1& form) {
-                            FillGrid(form.StringGrid1, { { QStringLiteral("T") }, { QString(32768, u'x') } });
-                        },
-                        "32767 Zeichen" },
-        XlsxFailure { "ProjectsFolderMissing", QStringLiteral("p"),
-            [](TForm1& form) { QDir(form.ProjectsDir()).removeRecursively(); }, "nicht gefunden" },
+    testing::Values(XlsxFailure { "ProjectsFolderMissing", QStringLiteral("p"),
+                        [](TForm1& form) { QDir(form.ProjectsDir()).removeRecursively(); }, "nicht gefunden" },
         XlsxFailure { "NameIsAFolder", QStringLiteral("ordner"),
             [](TForm1& form) { QDir().mkpath(form.ProjectsDir() + QStringLiteral("ordner.xlsx")); }, "Ordner" },
         XlsxFailure { "PercentInTheNameStaysAsTyped", QStringLiteral("%1%2/x"), [](TForm1&) {}, "" }),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A text longer than a cell holds is cut between two characters and ends with "…", so
+// that the escaped text (what libxlsxwriter counts, every escape as written) and the
+// text in UTF-16 units (what Excel counts) both keep to 32,767: the longest beginning
+// that does, never half of a surrogate pair or of an escape.
+TEST_F(XlsxExport, ATextLongerThanACellHoldsIsCutAtACharacter)
+{
+    const QString pairs = QStringLiteral("a") + QStringLiteral("😀").repeated(20000);
+    const QString escapeLike = QStringLiteral("_x0041_").repeated(6000);
+    const struct {
+        const char* name;
+        QString text;
+        QString cut;
+    } cases[] = {
+        { "plain", QString(40001, u'x'), QString(32766, u'x') + u16(u"…") },
+        { "exactly what a cell holds stays", QString(32767, u'x'), QString(32767, u'x') },
+        // Each control is written "_x0001_", seven of the limit's units.
+        { "escapes count as written", QString(6000, QChar(1)), QString(4680, QChar(1)) + u16(u"…") },
+        // 32,765 units, and the next pair would not leave room for "…".
+        { "surrogate pairs stay whole", pairs, pairs.left(32765) + u16(u"…") },
+        // Each "_x0041_" is written "_x005F_x0041_"; the last "_x0041" before "…" is
+        // no escape, so its "_" stays as it is and fills the cell exactly.
+        { "text that looks like escapes", escapeLike, escapeLike.left(7 * 2520 + 6) + u16(u"…") },
+        { "line breaks", QString(40000, u'\r'), QString(32766, u'\r') + u16(u"…") },
+        { "lone surrogates", QString(40000, QChar(0xD800)), QString(32766, QChar::ReplacementCharacter) + u16(u"…") },
+    };
+    for (const auto& c : cases) {
+        const QString file = form.ProjectsDir() + QStringLiteral("lang.xlsx");
+        const QList<XlsxCutCell> cut
+            = WriteXlsxFile(file, { XlsxSheet { QStringLiteral("lang"), { { u16(u"Text") }, { c.text } } } });
+        EXPECT_EQ(cut, (c.cut == c.text ? QList<XlsxCutCell> {} : QList<XlsxCutCell> { { u16(u"lang"), u16(u"A2") } }))
+            << c.name;
+        const std::map<QString, QByteArray> parts = UnzippedParts(file);
+        for (const auto& [name, bytes] : parts)
+            EXPECT_EQ(XmlParseError(bytes), "") << c.name << ' ' << name.toStdString();
+        const QStringList shared = SharedStrings(parts.at(QStringLiteral("xl/sharedStrings.xml")));
+        ASSERT_EQ(shared.size(), 2) << c.name;
+        EXPECT_EQ(shared[1], c.cut) << c.name;
+        EXPECT_LE(EncodeXlsxText(shared[1]).size(), 32767) << c.name;
+    }
+}
+
+// The workbook exports write the file whole, then say in a notice which cells were
+// cut; the status bar says what was exported, as ever.
+TEST_F(XlsxExport, CutCellsAreNamedInANoticeAfterTheFileIsWritten)
+{
+    const QString longText = QString(40001, u'x');
+    FillGrid(form.StringGrid1,
+        { { u16(u"Nr."), u16(u"Titel"), u16(u"Beschreibung / Text") }, { u16(u"1"), u16(u"kurz"), longText } });
+    form.Projekte.setEditText(QStringLiteral("lang"));
+    form.Run(&TForm1::GridXLSX1Click);
+    ASSERT_EQ(f.errors.shown().size(), 1u);
+    EXPECT_TRUE(f.errors.shown()[0].notice);
+    EXPECT_EQ(f.errors.shown()[0].text,
+        u16(u"Zelle C2 im Blatt „lang“ war länger, als eine Excel-Zelle fasst (32.767 Zeichen), und wurde gekürzt; "
+            u"sie endet mit „…“."));
+    EXPECT_EQ(form.StatusBar1.text(), QStringLiteral("Exportiert: projekte/lang.xlsx (2 Zeilen)"));
+    const std::vector<QStringList> values
+        = Values(ReadWithOpenpyxl(form.ProjectsDir() + QStringLiteral("lang.xlsx"))[u"sheets"][0].toObject());
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[1][2], QString(32766, u'x') + u16(u"…"));
+
+    // The suggestion list's workbook, with two of its lines too long.
+    form.Memo4.setText(u16(u"kurz\r\n") + longText + u16(u"\r\n") + longText);
+    form.Run(&TForm1::XLSX1Click);
+    ASSERT_EQ(f.errors.shown().size(), 2u);
+    EXPECT_TRUE(f.errors.shown()[1].notice);
+    EXPECT_EQ(f.errors.shown()[1].text,
+        u16(u"2 Zellen waren länger, als eine Excel-Zelle fasst (32.767 Zeichen), und wurden gekürzt; sie enden mit "
+            u"„…“: A3, A4 im Blatt „Vorschläge“."));
+    EXPECT_EQ(form.StatusBar1.text(), QStringLiteral("Exportiert: projekte/vorschlaege_google_lang.xlsx (3 Zeilen)"));
+}
+
+TEST(XlsxCutCells, TheMessageNamesTheFirstFewCellsAndCountsTheRest)
+{
+    EXPECT_EQ(CutCellsMessage({}), QString());
+    const QList<XlsxCutCell> five { { u16(u"a"), u16(u"C2") }, { u16(u"a"), u16(u"C9") }, { u16(u"b"), u16(u"AA10") },
+        { u16(u"b"), u16(u"A1") }, { u16(u"b"), u16(u"A2") } };
+    EXPECT_EQ(CutCellsMessage(five),
+        u16(u"5 Zellen waren länger, als eine Excel-Zelle fasst (32.767 Zeichen), und wurden gekürzt; sie enden mit "
+            u"„…“: C2, C9 im Blatt „a“; AA10 im Blatt „b“ und 2 weitere."));
+    // A sheet's name is shown as it is, "%1" included.
+    EXPECT_EQ(CutCellsMessage({ { u16(u"%1 %2"), u16(u"B2") } }),
+        u16(u"Zelle B2 im Blatt „%1 %2“ war länger, als eine Excel-Zelle fasst (32.767 Zeichen), und wurde gekürzt; "
+            u"sie endet mit „…“."));
+    EXPECT_EQ(XlsxCellReference(0, 0), u16(u"A1"));
+    EXPECT_EQ(XlsxCellReference(11, 2), u16(u"C12"));
+    EXPECT_EQ(XlsxCellReference(0, 25), u16(u"Z1"));
+    EXPECT_EQ(XlsxCellReference(2, 26), u16(u"AA3"));
+    EXPECT_EQ(XlsxCellReference(0, 16383), u16(u"XFD1"));
+}
+
+// A Number or Date column holds a number or a date cell where the text is wholly one,
+// so that a spreadsheet sorts 10 after 2; every other text, and every other column,
+// stays a text cell, and an empty cell stays empty.
+TEST_F(XlsxExport, NumberAndDateColumnsHoldNumbersAndDatesWhereTheTextIsOne)
+{
+    const QList<QStringList> rows { { u16(u"Text"), u16(u"Zahl"), u16(u"Tag") },
+        { u16(u"10"), u16(u"10"), u16(u"12.12.2026") }, { u16(u"2"), u16(u"2"), u16(u"01.03.1900") },
+        { u16(u"x"), QString(), QString() }, { u16(u"=1+1"), u16(u"012"), u16(u"31.02.2026") },
+        { u16(u"a"), u16(u"+3"), u16(u"1.3.2026") }, { u16(u"b"), u16(u"1.5"), u16(u"01.01.1899") },
+        { u16(u"c"), u16(u" 4"), u16(u"10") }, { u16(u"d"), u16(u"-7"), u16(u"=HEUTE()") } };
+    const QString file = form.ProjectsDir() + QStringLiteral("zahlen.xlsx");
+    EXPECT_TRUE(WriteXlsxFile(
+        file, { XlsxSheet { u16(u"z"), rows, { XlsxColumn::Text, XlsxColumn::Number, XlsxColumn::Date } } })
+                    .isEmpty());
+
+    QProcess process;
+    process.start(PythonWithOpenpyxl(),
+        { QStringLiteral("-c"),
+            QStringLiteral("import json,sys,datetime\n"
+                           "import openpyxl\n"
+                           "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                           "def shown(c):\n"
+                           "    if isinstance(c.value, datetime.datetime):\n"
+                           "        return 'date ' + c.value.strftime('%Y-%m-%d') + ' ' + c.number_format\n"
+                           "    if c.value is None:\n"
+                           "        return 'empty'\n"
+                           "    return c.data_type + ' ' + str(c.value)\n"
+                           "print(json.dumps([[shown(c) for c in r] for r in ws.iter_rows()]))\n"),
+            file });
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    QList<QStringList> read;
+    for (const QJsonValue row : QJsonDocument::fromJson(process.readAllStandardOutput()).array()) {
+        QStringList cells;
+        for (const QJsonValue cell : row.toArray())
+            cells.append(cell.toString());
+        read.append(cells);
+    }
+    const QList<QStringList> expected { { u16(u"s Text"), u16(u"s Zahl"), u16(u"s Tag") },
+        { u16(u"s 10"), u16(u"n 10"), u16(u"date 2026-12-12 dd.mm.yyyy") },
+        { u16(u"s 2"), u16(u"n 2"), u16(u"date 1900-03-01 dd.mm.yyyy") }, { u16(u"s x"), u16(u"empty"), u16(u"empty") },
+        { u16(u"s =1+1"), u16(u"s 012"), u16(u"s 31.02.2026") }, { u16(u"s a"), u16(u"s +3"), u16(u"s 1.3.2026") },
+        { u16(u"s b"), u16(u"s 1.5"), u16(u"s 01.01.1899") }, { u16(u"s c"), u16(u"s  4"), u16(u"s 10") },
+        { u16(u"s d"), u16(u"n -7"), u16(u"s =HEUTE()") } };
+    EXPECT_EQ(read, expected);
+}
 
 TEST(XlsxSheetName, KeepsWithinExcelsRules)
 {

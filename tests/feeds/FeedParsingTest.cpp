@@ -76,7 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"utf-32be.xml", {{u"Grüße 😀"_s, u"l"_s, u"UTF-32"_s}}},
         // A namespace name with blanks around it is no valid URI; libxml2 only warns,
         // and the document stays well formed.
-        ReadCase{"namespace-uri-blanks.xml", {{u"Mit Leerraum"_s, u"l"_s, u"d"_s}}}),
+        ReadCase{"namespace-uri-blanks.xml", {{u"Mit Leerraum"_s, u"l"_s, u"d"_s}}},
+        // A prefix used without its declaration (<atom:link>, <dc:creator>, as many real
+        // feeds do) breaks only the namespace rules; the XML is well formed.
+        ReadCase{"undeclared-prefix.xml",
+                 {{u"Wer hat den Napf?"_s, u"https://example.invalid/frage/7"_s, u"Er ist weg."_s}}}),
     [](const auto& testInfo) {
         std::string name = testInfo.param.fixture;
         name = name.substr(0, name.find('.'));

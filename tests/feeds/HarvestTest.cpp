@@ -220,6 +220,20 @@ TEST_P(HarvestTest, CancelAfterStepsFinishesWithTheFeedsReadSoFar)
     EXPECT_EQ(form().Form1.caption(), u"Tarnel 0.2b gutefrage.net fertig gestellt ... "_s);
 }
 
+// A feed with an undeclared namespace prefix is read like any other and the harvest
+// goes on to the next keyword.
+TEST_P(HarvestTest, UndeclaredPrefixDoesNotStopTheHarvest)
+{
+    server.serve(u"feed/neue/napf"_s, fixture(u"undeclared-prefix.xml"_s));
+    harvest(u"hund\r\nnapf\r\nkatze"_s);
+
+    EXPECT_TRUE(fixture_.errors.shown().empty());
+    EXPECT_EQ(server.requests(), (QStringList{u"/feed/neue/hund"_s, u"/feed/neue/napf"_s, u"/feed/neue/katze"_s}));
+    EXPECT_EQ(column(1), (QStringList{u"Titel"_s, u"Wie alt werden Hunde?"_s, u"Warum bellt er?"_s,
+                                      u"Wer hat den Napf?"_s, u"Wie alt werden Hunde?"_s, u"Warum bellt er?"_s}));
+    EXPECT_EQ(form().Form1.caption(), u"Tarnel 0.2b gutefrage.net fertig gestellt ... "_s);
+}
+
 TEST_P(HarvestTest, AFeedErrorEndsTheProgressRunToo)
 {
     RecordingWorkProgress progress;

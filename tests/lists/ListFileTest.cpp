@@ -91,7 +91,6 @@ const LoadCase loadCases[] = {
     { "utf16be-mark-only.txt", {} },
     { "utf8-no-mark.txt", { u"SuchvorschlÃ¤ge"_s } },
     { "utf8-mark.txt", { u"Suchvorschläge"_s, u"wofür"_s } },
-    { "utf8-mark-invalid.txt", {} },
     { "utf8-mark-twice.txt", { u"\uFEFFa"_s } },
     { "utf16le-mark.txt", { u"wie"_s, u"warum ł"_s } },
     { "utf16le-mark-odd.txt", { u"ab"_s } },
@@ -107,13 +106,64 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, LoadListFile, testing::ValuesIn(loadCases), [
     return name.remove(u'-').toStdString();
 });
 
-TEST(DecodeListFile, StrictUtf8BehindAMarkEmptiesTheWholeTextOnAnyFault)
+// The line DecodeListFile names for a text behind a UTF-8 mark, or 0 when it decodes.
+qsizetype lineNotUtf8(const QByteArray& afterMark)
+{
+    try {
+        DecodeListFile("\xEF\xBB\xBF" + afterMark);
+        return 0;
+    } catch (const NotUtf8& fault) {
+        return fault.line;
+    }
+}
+
+TEST(DecodeListFile, StrictUtf8BehindAMarkNamesTheLineOfTheFirstFault)
 {
     const QByteArray faults[] = { "\xC0\x80", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80",
         "\x80", "\xE2\x82", "\xFE", "\xC3" };
     for (const QByteArray& fault : faults)
-        EXPECT_EQ(DecodeListFile("\xEF\xBB\xBFgut " + fault + " gut"), QString()) << fault.toHex().toStdString();
+        EXPECT_EQ(lineNotUtf8("gut " + fault + " gut"), 1) << fault.toHex().toStdString();
+    const struct {
+        QByteArray text;
+        qsizetype line;
+    } lines[] = {
+        { "eins\r\nzwei\rdrei\nvier \xC3", 4 }, // CR LF, CR and LF each end one line
+        { "\n\n\xFF\n\xFF", 3 }, // the first fault counts
+        { "a\r\n\r\n\xE2\x82\r\n", 3 }, // a sequence cut short by the break
+        { "ende \xC3", 1 },
+        { "gut\r\n", 0 },
+    };
+    for (const auto& c : lines)
+        EXPECT_EQ(lineNotUtf8(c.text), c.line) << c.text.toHex().toStdString();
     EXPECT_EQ(DecodeListFile("\xEF\xBB\xBF\xF0\x9F\x98\x80\xEF\xBF\xBE"), u"\U0001F600\uFFFE"_s);
+}
+
+TEST(ReadListFile, AFileThatSaysUtf8AndIsNotChangesNoList)
+{
+    TextBoxModel box;
+    box.setText(u"vorher"_s);
+    TextBoxList boxLines(box);
+    ComboBoxModel combo;
+    ComboItemList items(combo);
+    items.Add(u"vorher"_s);
+    for (TextList* list : std::initializer_list<TextList*> { &boxLines, &items }) {
+        EXPECT_EQ(messageOf([&] { list->LoadFromFile(DataFile(u"lists/utf8-mark-invalid.txt"_s)); }),
+            u"Datei "_s + DataFile(u"lists/utf8-mark-invalid.txt"_s)
+                + u" kann nicht gelesen werden. Zeile 2 ist kein gültiges UTF-8, obwohl die Datei mit der "
+                  "UTF-8-Kennung beginnt."_s);
+        EXPECT_EQ(linesOf(*list), QStringList { u"vorher"_s });
+    }
+}
+
+TEST(ReadListFile, AFileThatSaysUtf8AndIsNotIsAnErrorNamingFileAndLine)
+{
+    TestFolder folder;
+    folder.write(u"kaputt.keys"_s, "\xEF\xBB\xBFkaffee\r\ntee \xFF\r\n");
+    const QString file = folder.file(u"kaputt.keys"_s);
+    EXPECT_EQ(messageOf([&] { ReadListFile(file); }),
+        u"Datei "_s + QDir(file).absolutePath()
+            + u" kann nicht gelesen werden. Zeile 2 ist kein gültiges UTF-8, obwohl die Datei mit der "
+              "UTF-8-Kennung beginnt."_s);
 }
 
 TEST(DecodeListFile, Utf16UnitsAreTakenAsTheyAre)
@@ -153,7 +203,6 @@ TEST(SaveListFile, WritesWindows1252WithoutAMarkWhateverWasLoaded)
         { "utf16be-mark.txt", "wie\r\nwo" },
         { "cp1252-undefined.txt", fixture("cp1252-undefined.txt") },
         { "long-line.txt", fixture("long-line.txt") },
-        { "utf8-mark-invalid.txt", "" },
     };
     TestFolder folder;
     for (const auto& c : cases) {
@@ -351,24 +400,51 @@ TEST(SaveListFile, EachEncodingWritesItsBytesAndReadsBack)
     }
 }
 
-// Every UTF-16 unit but NUL (which ends a list's text), lone surrogates included,
-// survives the encodings that can hold it all.
-TEST(SaveListFile, UnicodeEncodingsKeepEveryCodeUnit)
+// Every UTF-16 unit but NUL (which ends a list's text) survives the encodings that can
+// hold it all; a surrogate half without its partner is no character and is written as
+// U+FFFD, so that no file is ill-formed. (The units in order hold one pair, DBFF DC00.)
+TEST(SaveListFile, UnicodeEncodingsKeepEveryCharacter)
 {
     QString text;
     for (char32_t u = 1; u <= 0xFFFF; ++u)
         text.append(QChar(char16_t(u)));
-    for (const ListFileEncoding encoding : { ListFileEncoding::Utf16Le, ListFileEncoding::Utf16Be })
-        EXPECT_EQ(DecodeListFile(EncodeListFile(text, encoding)), text) << int(encoding);
+    QString wellFormed = text;
+    for (QChar& c : wellFormed) {
+        if (c.isSurrogate() && c.unicode() != 0xDBFF && c.unicode() != 0xDC00)
+            c = QChar::ReplacementCharacter;
+    }
+    for (const ListFileEncoding encoding :
+        { ListFileEncoding::Utf16Le, ListFileEncoding::Utf16Be, ListFileEncoding::Utf8, ListFileEncoding::AnsiOrUtf8 })
+        EXPECT_EQ(DecodeListFile(EncodeListFile(text, encoding)), wellFormed) << int(encoding);
     // UTF-7 is written for other programs; what they read is the signature and the text.
     const QByteArray utf7 = EncodeListFile(text, ListFileEncoding::Utf7);
-    EXPECT_EQ(DecodeUtf7(utf7), std::optional<QString>(QChar(0xFEFF) + text));
-    // UTF-8 cannot hold a lone surrogate; it becomes "?" rather than spoiling the file.
-    QString withoutSurrogates = text;
-    withoutSurrogates.removeIf([](QChar c) { return c.isSurrogate(); });
-    EXPECT_EQ(DecodeListFile(EncodeListFile(withoutSurrogates, ListFileEncoding::Utf8)), withoutSurrogates);
+    EXPECT_EQ(DecodeUtf7(utf7), std::optional<QString>(QChar(0xFEFF) + wellFormed));
+}
+
+// A lone surrogate leaves every writer as U+FFFD; the code pages, which lack U+FFFD,
+// write their substitute for it, and a pair stays the character it is.
+TEST(SaveListFile, ALoneSurrogateIsTheReplacementCharacterInEveryEncoding)
+{
     const QString lone = u"a"_s + QChar(0xD800) + u"b"_s + QChar(0xDC00) + u"c😀"_s;
-    EXPECT_EQ(DecodeListFile(EncodeListFile(lone, ListFileEncoding::Utf8)), u"a?b?c😀"_s);
+    const QString replaced = u"a\uFFFDb\uFFFDc😀"_s;
+    const struct {
+        ListFileEncoding encoding;
+        QByteArray bytes;
+    } cases[] = {
+        { ListFileEncoding::AnsiOrUtf8, "\xEF\xBB\xBF" + replaced.toUtf8() },
+        { ListFileEncoding::Ansi, "a?b?c?" },
+        { ListFileEncoding::Ascii, "a?b?c?" },
+        { ListFileEncoding::Utf16Le,
+            "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(replaced.utf16()), replaced.size() * 2) },
+        { ListFileEncoding::Utf8, "\xEF\xBB\xBF" + replaced.toUtf8() },
+        { ListFileEncoding::Utf7, "+/v8-a+//0-b+//0-c+2D3eAA-" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EncodeListFile(lone, c.encoding), c.bytes) << int(c.encoding);
+    EXPECT_EQ(DecodeListFile(EncodeListFile(lone, ListFileEncoding::Utf16Be)), replaced);
+    // The question about substitutes is asked for the code pages, as for any character they lack.
+    EXPECT_FALSE(HoldsEveryCharacter(lone, ListFileEncoding::Ansi));
+    EXPECT_FALSE(HoldsEveryCharacter(lone, ListFileEncoding::Ascii));
 }
 
 TEST(SaveListFile, AsciiFoldsToPlainLettersAndQuestionMarks)

@@ -59,6 +59,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, SuggestionUrlTest,
         UrlCase { "Ipv6Host", u"https://[::1]/?q=%s"_s, false }),
     [](const testing::TestParamInfo<UrlCase>& param) { return std::string(param.param.name); });
 
+struct PortCase {
+    const char* name;
+    QString port; // as written between "http://h:" and "/%s"
+    int number; // 0: the address is refused
+};
+
+class SuggestionPortTest : public testing::TestWithParam<PortCase> { };
+
+// The port is ASCII digits alone: whatever else a number conversion would let through
+// asks another port than the one written, so the address is bad.
+TEST_P(SuggestionPortTest, IsDigitsAloneFromOneTo65535)
+{
+    const PortCase& c = GetParam();
+    const QString url = u"http://h:"_s + c.port + u"/%s"_s;
+    const std::optional<SuggestionAddress> address = ParseSuggestionUrl(url);
+    if (c.number == 0) {
+        EXPECT_FALSE(address.has_value());
+        EXPECT_EQ(SuggestionUrlProblem(AddressedService::YouTube, url),
+            u"Der Eintrag YouTubeUrl ist keine Adresse der Form https://HOST/PFAD?ANFRAGE mit genau einem %s für die "
+            u"Suchanfrage: \""_s
+                + url + u"\"."_s);
+        return;
+    }
+    ASSERT_TRUE(address.has_value());
+    EXPECT_EQ(address->host.host, u"h"_s);
+    EXPECT_EQ(address->host.port, c.number);
+    EXPECT_EQ(SuggestionUrlProblem(AddressedService::YouTube, url), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, SuggestionPortTest,
+    testing::Values(PortCase { "Eighty", u"80"_s, 80 }, PortCase { "One", u"1"_s, 1 },
+        PortCase { "Highest", u"65535"_s, 65535 }, PortCase { "LeadingZeros", u"0080"_s, 80 },
+        PortCase { "Empty", {}, 0 }, PortCase { "Zero", u"0"_s, 0 }, PortCase { "OneTooHigh", u"65536"_s, 0 },
+        PortCase { "BeyondAnyInteger", u"99999999999999999999"_s, 0 },
+        PortCase { "NulInside", u"8"_s + QChar(0) + u"0"_s, 0 }, PortCase { "BlankBefore", u" 80"_s, 0 },
+        PortCase { "TabBefore", u"\t80"_s, 0 }, PortCase { "BlankAndPlus", u" +80"_s, 0 },
+        PortCase { "Plus", u"+80"_s, 0 }, PortCase { "MinusZero", u"-0"_s, 0 }, PortCase { "Minus", u"-80"_s, 0 },
+        PortCase { "Hexadecimal", u"0x50"_s, 0 }, PortCase { "BlankAfter", u"80 "_s, 0 },
+        PortCase { "CarriageReturnAfter", u"80\r"_s, 0 }, PortCase { "BlankInside", u"8 0"_s, 0 },
+        PortCase { "FullwidthDigits", u"\uFF18\uFF10"_s, 0 }, PortCase { "ArabicIndicDigits", u"\u0668\u0660"_s, 0 },
+        PortCase { "Exponent", u"8e1"_s, 0 }),
+    [](const testing::TestParamInfo<PortCase>& param) { return std::string(param.param.name); });
+
 // A service that moved is followed through the settings file, without a new version;
 // the driver's host and scheme options still point its requests at a test server.
 TEST(SuggestionAddress, TheSettingsFileReplacesTheTableAndTheHostOptionsWin)

@@ -49,6 +49,8 @@ TEST(ParseTableFilter, SplitsWordsExclusionsAndPhrases)
         { "STRASSE Weiß ÄRGER", { u"strasse"_s, u"weiss"_s, u"ärger"_s }, {} },
         { "NEU: kaffee", { u"kaffee"_s }, {} }, // "neu:" asks for new rows (below)
         { "\"neu:\"", { u"neu:"_s }, {} }, // in quotes it is a text
+        { "\"zwei\r\n  Wörter\" \"ein  paar\"", { u"zwei wörter"_s, u"ein  paar"_s }, {} },
+        { "kaffee\x01tee", { u"kaffee"_s, u"tee"_s }, {} },
     };
     for (const auto& c : cases) {
         const TableFilter filter = ParseTableFilter(QString::fromUtf8(c.text));
@@ -88,6 +90,43 @@ TEST(ResultTable, FiltersByEveryColumnIgnoringCaseAndUmlautCase)
     }
 }
 
+// A line break in the filter (pasted, or sent by the driver) is a blank to the filter,
+// never the line break that joins a row's cells: a phrase holding one still asks for
+// its words within one cell, one blank apart.
+TEST(ResultTable, APhraseWithALineBreakStaysInOneCell)
+{
+    std::vector<TableRow> rows = Plain({ u"kaffee maschine"_s, u"maschine kaffee test"_s, u"tee"_s });
+    rows[0].keyword = u"kaffee"_s; // "maschine", line break, "kaffee" across two cells
+    rows[2].keyword = u"grüner tee"_s;
+    const QStringList all { u"kaffee maschine"_s, u"maschine kaffee test"_s, u"tee"_s };
+    const struct {
+        QString filter;
+        QStringList shown;
+    } cases[] = {
+        { u"\"maschine\nkaffee\""_s, { u"maschine kaffee test"_s } },
+        { u"\"maschine\r\nkaffee\""_s, { u"maschine kaffee test"_s } },
+        { u"\"maschine \n  kaffee\""_s, { u"maschine kaffee test"_s } },
+        { u"\"maschine\tkaffee\""_s, { u"maschine kaffee test"_s } },
+        { u"\"maschine\u2028kaffee\""_s, { u"maschine kaffee test"_s } },
+        { u"\"maschine\u0085kaffee\""_s, { u"maschine kaffee test"_s } },
+        { u"\"MASCHINE\nKaffee\""_s, { u"maschine kaffee test"_s } },
+        { u"-\"maschine\nkaffee\""_s, { u"kaffee maschine"_s, u"tee"_s } },
+        { u"\"maschine\n\""_s, { u"kaffee maschine"_s, u"maschine kaffee test"_s } },
+        { u"\"\n\""_s, all },
+        { u"maschine\nkaffee"_s, { u"kaffee maschine"_s, u"maschine kaffee test"_s } },
+        // Blanks typed side by side stay as they are.
+        { u"\"maschine  kaffee\""_s, {} },
+        { u"\"grüner\ntee\""_s, { u"tee"_s } },
+        { u"\"tee\ngrüner\""_s, {} },
+    };
+    ResultTable table;
+    table.setRows(rows);
+    for (const auto& c : cases) {
+        table.setFilter(c.filter);
+        EXPECT_EQ(ShownSuggestions(table), c.shown) << c.filter.toStdString();
+    }
+}
+
 // "neu:" keeps the rows new in the last harvest, "-neu:" the others; the day of the
 // first sighting is searched as shown.
 TEST(ResultTable, FiltersNewRowsAndFirstSightings)
@@ -104,6 +143,8 @@ TEST(ResultTable, FiltersNewRowsAndFirstSightings)
         { "-neu:", { u"kaffee alt"_s, u"getippt"_s } }, { "-neu: kaffee", { u"kaffee alt"_s } },
         { "02.12.2026", { u"kaffee alt"_s } },
         { "neu", { u"kaffee neu"_s, u"tee neu"_s } }, // without ":" a word of the texts
+        // Both ask for no row, whichever comes first, as "kaffee -kaffee" does.
+        { "neu: -neu:", {} }, { "-neu: neu:", {} }, { "neu: neu:", { u"kaffee neu"_s, u"tee neu"_s } },
     };
     ResultTable table;
     table.setRows(rows);

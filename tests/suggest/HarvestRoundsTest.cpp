@@ -146,8 +146,9 @@ TEST(HarvestRounds, ALargeRoundAsksFirstAndTheCapCutsIt)
         const RoundsRun run = Harvest(fetcher, u"wort"_s, { 2, c.cap }, c.yes);
         EXPECT_EQ(run.questions, c.questions);
         EXPECT_EQ(fetcher.asked.size() - 1, c.secondRound);
-        if (c.secondRound > 0)
+        if (c.secondRound > 0) {
             EXPECT_EQ(fetcher.asked.last(), many[c.secondRound - 1]);
+        }
         // Whatever was asked, the first round's suggestions stay.
         EXPECT_EQ(run.found, many);
     }

@@ -75,16 +75,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{"<rss>&#0;</rss>", u"Das Dokument enthält ein Zeichen, das in XML nicht erlaubt ist"_s, 1},
         ReasonCase{"<rss>\n\x01</rss>", u"Das Dokument enthält ein Zeichen, das in XML nicht erlaubt ist"_s, 2},
         ReasonCase{"<rss>&#xZZ;</rss>", u"Ein Zeichenverweis ist ungültig"_s, 1},
-        ReasonCase{"<rss xmlns:a=\"\"/>", u"Eine Namensraum-Deklaration ist unzulässig"_s, 1},
-        ReasonCase{"<rss xmlns:xml=\"http://example.invalid/\"/>", u"Eine Namensraum-Deklaration ist unzulässig"_s, 1},
         ReasonCase{"<?xml version=\"1.0\" encoding=\"x-unbekannt\"?><rss/>",
                    u"Die Zeichencodierung \"x-unbekannt\" wird nicht unterstützt"_s, 1},
-        ReasonCase{"<rss><a:b/></rss>", u"Das Namensraum-Präfix \"a\" ist nicht deklariert"_s, 1},
         ReasonCase{"<rss a=\"1\" a=\"2\"/>", u"Ein Attribut ist mehrfach angegeben"_s, 1},
         ReasonCase{"<rss a=1/>", u"Ein Attributwert fehlt oder ist nicht in Anführungszeichen eingeschlossen"_s, 1},
         ReasonCase{"<rss>a & b</rss>", u"Ein Name wird erwartet"_s, 1},
         ReasonCase{"<rss>a ]]> b</rss>", u"\"]]>\" steht außerhalb eines CDATA-Abschnitts"_s, 1},
-        ReasonCase{"<rss><item></rss>", u"Das End-Tag \"rss\" passt nicht zum Start-Tag \"item\" aus Zeile 1"_s, 1}));
+        ReasonCase{"<rss><item></rss>", u"Das End-Tag \"rss\" passt nicht zum Start-Tag \"item\" aus Zeile 1"_s, 1},
+        // The namespace rules do not hide a fault of XML itself.
+        ReasonCase{"<rss><atom:link/><item></rss>", u"Das End-Tag \"rss\" passt nicht zum Start-Tag \"item\" aus Zeile 1"_s,
+                   1},
+        ReasonCase{"<rss>\n<atom:link href=\"x\"/>\n<b&>\n</rss>", u"Ein Name wird erwartet"_s, 3}));
 
 TEST(XmlFault, NoCodeOfTheParserFallsBackToLibxml2sWording)
 {
@@ -126,7 +127,25 @@ INSTANTIATE_TEST_SUITE_P(
         "<?xml version=\"1.5\"?><rss/>",
         // The external DTD is never read, so it may declare the entity.
         "<!DOCTYPE rss SYSTEM \"http://example.invalid/rss.dtd\">\n<rss><title>a&nbsp;b</title></rss>",
-        "<!DOCTYPE rss [<!ENTITY a \"1\"><!ENTITY a \"2\">]><rss>&a;</rss>"));
+        "<!DOCTYPE rss [<!ENTITY a \"1\"><!ENTITY a \"2\">]><rss>&a;</rss>",
+        // Breaches of the namespace rules alone: the XML is well formed.
+        "<rss><a:b/></rss>", "<rss><channel><atom:link href=\"x\" atom:rel=\"self\"/></channel></rss>",
+        "<rss xmlns:a=\"\"/>", "<rss xmlns:xml=\"http://example.invalid/\"/>",
+        "<rss xmlns:a=\"u\" xmlns:b=\"u\" a:x=\"1\" b:x=\"2\"/>", "<rss><a:b:c/></rss>", "<rss><a:/></rss>"));
+
+// An element with an undeclared prefix keeps its prefixed name and is found by it; its
+// siblings are read as ever.
+TEST(XmlFault, UndeclaredPrefixKeepsTheNameAsWritten)
+{
+    const XmlDocument parsed = XmlDocument::Parse(
+        "<rss><channel><atom:link href=\"https://example.invalid/feed\"/><item><title>a</title></item></channel></rss>");
+    const XmlNode channel = parsed.documentElement().firstChild();
+    const XmlNode link = channel.firstChild();
+    EXPECT_EQ(link.nodeName(), u"atom:link"_s);
+    EXPECT_EQ(link.attribute("href"), u"https://example.invalid/feed"_s);
+    EXPECT_EQ(channel.childNamed("atom:link").attribute("href"), u"https://example.invalid/feed"_s);
+    EXPECT_EQ(channel.childNamed("item").childText("title"), u"a"_s);
+}
 
 TEST(XmlFault, TextOfTheDocumentIsNeverReadAsAPlaceholder)
 {
@@ -203,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineEndCase{"undecodableAfterCrs",
                                   "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r<rss>\r<t>\x81</t>\r</rss>",
                                   u"Zeile: 3\r\n<t>"_s}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct CdataCase {
     QByteArray description;

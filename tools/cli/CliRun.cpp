@@ -90,6 +90,7 @@ FormulaGuard guardOf(const CliOptions& options)
 int listRuns(const CliOptions& options, const QString& appDir, const RunStreams& streams)
 {
     std::vector<HistoryRun> runs;
+    QString cutNotice; // cells a workbook had to cut
     try {
         const OutputWay way = CheckOutputFile(options.outputFile, streams.output);
         if (const QString file = historyFile(appDir); QFileInfo::exists(file)) {
@@ -97,7 +98,8 @@ int listRuns(const CliOptions& options, const QString& appDir, const RunStreams&
             OpenedHistory opened = History::open(file, History::DefaultBusyTimeoutMs, History::OnDamage::Report);
             runs = opened.history.runs(options.project);
         }
-        WriteOutput(options.outputFile, way, FormatRuns(runs, options.format, guardOf(options)), streams.output);
+        WriteOutput(
+            options.outputFile, way, FormatRuns(runs, options.format, guardOf(options), &cutNotice), streams.output);
     } catch (const HistoryError& error) {
         say(streams.errors, error.message());
         return error.kind() == HistoryError::Kind::Damaged ? ExitSomeFailed : ExitUsage;
@@ -108,7 +110,9 @@ int listRuns(const CliOptions& options, const QString& appDir, const RunStreams&
     // The text format is for people, who would otherwise see nothing at all.
     if (runs.empty() && options.format == Format::Text)
         say(streams.errors, QStringLiteral("Im Verlauf steht kein Lauf des Projekts „%1“.").arg(options.project));
-    return ExitSuccess;
+    if (!cutNotice.isEmpty())
+        say(streams.errors, cutNotice);
+    return cutNotice.isEmpty() ? ExitSuccess : ExitSomeFailed;
 }
 
 } // namespace
@@ -181,14 +185,18 @@ int RunCommand(const CliOptions& options, const RunStreams& streams)
     }
     if (!options.sinceFile.isEmpty())
         DropKnown(outcome.results, known);
+    // A workbook holds a cell shorter than the harvest found it: written all the same, and said.
+    QString cutNotice;
     if (!keepEarlier) {
         try {
-            WriteOutput(options.outputFile, way, FormatResults(outcome.results, options.format, guardOf(options)),
-                streams.output);
+            WriteOutput(options.outputFile, way,
+                FormatResults(outcome.results, options.format, guardOf(options), &cutNotice), streams.output);
         } catch (const AppError& error) {
             say(streams.errors, error.message());
             return ExitUsage;
         }
+        if (!cutNotice.isEmpty())
+            say(streams.errors, cutNotice);
     }
     if (!outcome.failures.isEmpty())
         say(streams.errors, outcome.failures);
@@ -200,7 +208,7 @@ int RunCommand(const CliOptions& options, const RunStreams& streams)
         say(streams.errors, QStringLiteral("Abgebrochen; geschrieben ist, was bis dahin gefunden war."));
         return ExitInterrupted;
     }
-    return outcome.failures.isEmpty() && !historyFailed ? ExitSuccess : ExitSomeFailed;
+    return outcome.failures.isEmpty() && !historyFailed && cutNotice.isEmpty() ? ExitSuccess : ExitSomeFailed;
 }
 
 } // namespace tarnel::cli

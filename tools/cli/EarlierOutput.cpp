@@ -180,11 +180,13 @@ QSet<QString> csvSuggestions(const QString& text, const QString& fileName)
             throw unreadable(fileName,
                 QStringLiteral("Datensatz %1 der CSV-Datei hat %2 statt %3 Felder.")
                     .arg(QString::number(i + 1), QString::number(record.size()), QString::number(fields)));
-        // The csv output puts a "'" before a text that starts like a formula; only a file
-        // written with --csv-raw could hold such a "'" as the text's own.
+        // The csv output puts a "'" before a text that starts like a formula, but a text
+        // of its own can begin with "'=" too: the field is then known both ways, so
+        // neither reads as new again at every run.
         const QString& field = record[1];
-        const bool guarded = field.startsWith(u'\'') && StartsLikeAFormula(QStringView(field).mid(1));
-        suggestions.insert(guarded ? field.mid(1) : field);
+        if (field.startsWith(u'\'') && StartsLikeAFormula(QStringView(field).mid(1)))
+            suggestions.insert(field.mid(1));
+        suggestions.insert(field);
     }
     return suggestions;
 }

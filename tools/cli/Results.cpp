@@ -1,6 +1,7 @@
 #include "Results.h"
 
 #include "Sheet.h"
+#include "text/LoneSurrogates.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,10 +14,14 @@ namespace tarnel::cli {
 namespace {
 
 // The csv and workbook rows: a header of "keyword" and the field names, then for each
-// row its keyword and every field (empty where missing).
+// row its keyword and every field (empty where missing); the number fields are the
+// workbook's number columns.
 XlsxSheet sheet(const Results& results)
 {
     XlsxSheet sheet { results.sheetName, { QStringList { QStringLiteral("keyword") } + results.fields } };
+    sheet.columns.append(XlsxColumn::Text);
+    for (const QString& field : results.fields)
+        sheet.columns.append(results.numbers.contains(field) ? XlsxColumn::Number : XlsxColumn::Text);
     for (const ResultRow& row : results.rows) {
         QStringList fields = row.fields;
         fields.resize(results.fields.size());
@@ -55,20 +60,6 @@ QByteArray json(const Results& results)
     return QJsonDocument(keywords).toJson(QJsonDocument::Indented);
 }
 
-// The text with each surrogate that is not half of a pair replaced by U+FFFD.
-void mendLoneSurrogates(QString& text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (!c.isSurrogate())
-            continue;
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else
-            text[i] = QChar::ReplacementCharacter;
-    }
-}
-
 } // namespace
 
 Results SuggestionResults(QStringList keywords)
@@ -94,14 +85,14 @@ void DropKnown(Results& results, const QSet<QString>& known)
 void MendLoneSurrogates(Results& results)
 {
     for (QString& keyword : results.keywords)
-        mendLoneSurrogates(keyword);
+        keyword = ReplaceLoneSurrogates(std::move(keyword));
     for (ResultRow& row : results.rows) {
         for (QString& field : row.fields)
-            mendLoneSurrogates(field);
+            field = ReplaceLoneSurrogates(std::move(field));
     }
 }
 
-QByteArray FormatResults(const Results& results, Format format, FormulaGuard guard)
+QByteArray FormatResults(const Results& results, Format format, FormulaGuard guard, QString* cutNotice)
 {
     switch (format) {
     case Format::Csv:
@@ -109,16 +100,16 @@ QByteArray FormatResults(const Results& results, Format format, FormulaGuard gua
     case Format::Json:
         return json(results);
     case Format::Xlsx:
-        return SheetWorkbookBytes(sheet(results));
+        return SheetWorkbookBytes(sheet(results), cutNotice);
     case Format::Text:
         break;
     }
     return text(results);
 }
 
-void WriteResultWorkbook(const Results& results, const QString& fileName)
+QList<XlsxCutCell> WriteResultWorkbook(const Results& results, const QString& fileName)
 {
-    WriteXlsxFile(fileName, { sheet(results) });
+    return WriteXlsxFile(fileName, { sheet(results) });
 }
 
 } // namespace tarnel::cli

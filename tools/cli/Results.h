@@ -2,6 +2,7 @@
 
 #include "CliOptions.h"
 #include "export/CommaText.h"
+#include "export/XlsxWriter.h"
 
 #include <QByteArray>
 #include <QList>
@@ -47,12 +48,15 @@ void MendLoneSurrogates(Results& results);
 // line (UTF-8, LF); csv a header "keyword" and the field names, then a record per row
 // (as SheetCsvBytes writes it); json an array with an object per keyword line, in
 // order, holding its rows (none: []) as objects of their fields, the numbers as
-// numbers; xlsx a workbook of one sheet with the csv format's rows. Throws AppError when
-// the workbook cannot be made.
-QByteArray FormatResults(const Results& results, Format format, FormulaGuard guard = FormulaGuard::Apostrophe);
+// numbers; xlsx a workbook of one sheet with the csv format's rows, the numbers as
+// number cells and the rest text, a text too long for a cell cut (cutNotice, when given,
+// gets the message that says which, see SheetWorkbookBytes). Throws AppError when the
+// workbook cannot be made.
+QByteArray FormatResults(
+    const Results& results, Format format, FormulaGuard guard = FormulaGuard::Apostrophe, QString* cutNotice = nullptr);
 
-// Writes the results as an Excel workbook, one sheet with the csv format's columns.
-// Throws AppError when the file cannot be written.
-void WriteResultWorkbook(const Results& results, const QString& fileName);
+// Writes the results as an Excel workbook, one sheet with the csv format's columns;
+// returns the cells it had to cut. Throws AppError when the file cannot be written.
+QList<XlsxCutCell> WriteResultWorkbook(const Results& results, const QString& fileName);
 
 } // namespace tarnel::cli

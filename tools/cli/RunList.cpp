@@ -125,7 +125,7 @@ QByteArray text(const std::vector<HistoryRun>& runs)
 
 } // namespace
 
-QByteArray FormatRuns(const std::vector<HistoryRun>& runs, Format format, FormulaGuard guard)
+QByteArray FormatRuns(const std::vector<HistoryRun>& runs, Format format, FormulaGuard guard, QString* cutNotice)
 {
     switch (format) {
     case Format::Csv:
@@ -133,7 +133,7 @@ QByteArray FormatRuns(const std::vector<HistoryRun>& runs, Format format, Formul
     case Format::Json:
         return json(runs);
     case Format::Xlsx:
-        return SheetWorkbookBytes(sheet(runs));
+        return SheetWorkbookBytes(sheet(runs), cutNotice);
     case Format::Text:
         break;
     }

@@ -20,6 +20,9 @@ namespace tarnel::cli {
 // keywords, requests, failed_requests, found, new, cancelled and cut_short (true or
 // false). csv and xlsx as the results are written (a header row, then a row per run);
 // json an array of an object per run, the counts as numbers, the flags as booleans.
-QByteArray FormatRuns(const std::vector<HistoryRun>& runs, Format format, FormulaGuard guard);
+// cutNotice, when given, gets the message of a workbook's cut cells (see
+// SheetWorkbookBytes).
+QByteArray FormatRuns(
+    const std::vector<HistoryRun>& runs, Format format, FormulaGuard guard, QString* cutNotice = nullptr);
 
 } // namespace tarnel::cli

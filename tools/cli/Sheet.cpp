@@ -15,13 +15,15 @@ QByteArray SheetCsvBytes(const XlsxSheet& sheet, FormulaGuard guard)
     return out.toUtf8();
 }
 
-QByteArray SheetWorkbookBytes(const XlsxSheet& sheet)
+QByteArray SheetWorkbookBytes(const XlsxSheet& sheet, QString* cutNotice)
 {
     const QTemporaryDir work;
     if (!work.isValid())
         throw AppError(QStringLiteral("Kein Platz für die temporäre Excel-Datei: ") + work.errorString());
     const QString file = work.filePath(QStringLiteral("ergebnis.xlsx"));
-    WriteXlsxFile(file, { sheet });
+    const QList<XlsxCutCell> cut = WriteXlsxFile(file, { sheet });
+    if (cutNotice != nullptr)
+        *cutNotice = CutCellsMessage(cut);
     return ReadFileBytes(file);
 }
 

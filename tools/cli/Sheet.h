@@ -13,8 +13,11 @@ namespace tarnel::cli {
 // export, unless the guard is None).
 QByteArray SheetCsvBytes(const XlsxSheet& sheet, FormulaGuard guard);
 
-// The bytes of an Excel workbook of that one sheet, every cell text, for any output:
-// a regular file, a pipe. Throws AppError when it cannot be made.
-QByteArray SheetWorkbookBytes(const XlsxSheet& sheet);
+// The bytes of an Excel workbook of that one sheet, every cell text but in the columns
+// the sheet names Number or Date, for any output: a regular file, a pipe. A text longer
+// than a cell holds is cut (see WriteXlsxFile); cutNotice, when given, gets the message
+// that says which cells, and stays empty when none was. Throws AppError when it cannot
+// be made.
+QByteArray SheetWorkbookBytes(const XlsxSheet& sheet, QString* cutNotice = nullptr);
 
 } // namespace tarnel::cli

@@ -17,6 +17,8 @@
 
 #include <cstdarg>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -95,9 +97,23 @@ Result SetOption(Result unavailable, Handle handle, Option option, va_list argum
     return setopt(handle, option, va_arg(arguments, void*));
 }
 
+// va_start needs the parameter before "..." to be of a type that passing through
+// "..." leaves as it is; an enum is not (it is promoted). The three variadic functions
+// therefore take the option as the enum's underlying type, which C counts as the same
+// type as the enum (so callers compiled against curl.h pass it alike), and are given
+// libcurl's names as their symbols.
+template <typename Enum> using Promoted = std::underlying_type_t<Enum>;
+template <typename Enum>
+constexpr bool PassesUnpromoted = std::is_same_v<decltype(+std::declval<Promoted<Enum>>()), Promoted<Enum>>;
+static_assert(PassesUnpromoted<CURLoption> && PassesUnpromoted<CURLMoption> && PassesUnpromoted<CURLINFO>);
+
 } // namespace
 
 extern "C" {
+
+CURLcode TarnelEasySetopt(CURL* handle, Promoted<CURLoption> option, ...) __asm__("curl_easy_setopt");
+CURLcode TarnelEasyGetinfo(CURL* handle, Promoted<CURLINFO> info, ...) __asm__("curl_easy_getinfo");
+CURLMcode TarnelMultiSetopt(CURLM* handle, Promoted<CURLMoption> option, ...) __asm__("curl_multi_setopt");
 
 CURLcode curl_global_init(long flags)
 {
@@ -116,16 +132,17 @@ void curl_easy_cleanup(CURL* handle)
         curl->curl_easy_cleanup(handle);
 }
 
-CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...)
+CURLcode TarnelEasySetopt(CURL* handle, Promoted<CURLoption> option, ...)
 {
     va_list arguments;
     va_start(arguments, option);
-    const CURLcode result = SetOption<&Libcurl::curl_easy_setopt>(CURLE_FAILED_INIT, handle, option, arguments);
+    const CURLcode result
+        = SetOption<&Libcurl::curl_easy_setopt>(CURLE_FAILED_INIT, handle, static_cast<CURLoption>(option), arguments);
     va_end(arguments);
     return result;
 }
 
-CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...)
+CURLcode TarnelEasyGetinfo(CURL* handle, Promoted<CURLINFO> info, ...)
 {
     const Libcurl* curl = Curl();
     if (curl == nullptr)
@@ -135,7 +152,7 @@ CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...)
     va_start(arguments, info);
     void* answer = va_arg(arguments, void*);
     va_end(arguments);
-    return curl->curl_easy_getinfo(handle, info, answer);
+    return curl->curl_easy_getinfo(handle, static_cast<CURLINFO>(info), answer);
 }
 
 const char* curl_easy_strerror(CURLcode code)
@@ -169,11 +186,12 @@ CURLMcode curl_multi_cleanup(CURLM* handle)
     return Call<&Libcurl::curl_multi_cleanup>(CURLM_INTERNAL_ERROR, handle);
 }
 
-CURLMcode curl_multi_setopt(CURLM* handle, CURLMoption option, ...)
+CURLMcode TarnelMultiSetopt(CURLM* handle, Promoted<CURLMoption> option, ...)
 {
     va_list arguments;
     va_start(arguments, option);
-    const CURLMcode result = SetOption<&Libcurl::curl_multi_setopt>(CURLM_INTERNAL_ERROR, handle, option, arguments);
+    const CURLMcode result = SetOption<&Libcurl::curl_multi_setopt>(
+        CURLM_INTERNAL_ERROR, handle, static_cast<CURLMoption>(option), arguments);
     va_end(arguments);
     return result;
 }
