@@ -4,7 +4,9 @@
 // written from chosen suggestions in the ways a server may write JSON, the guard that
 // lets through no exception but the program's own, and a harvest over one answer.
 
+#include "FixedAnswer.h"
 #include "FuzzCheck.h"
+#include "FuzzText.h"
 #include "controls/TextBoxModel.h"
 #include "lists/PlainList.h"
 #include "lists/TextBoxList.h"
@@ -15,25 +17,14 @@
 
 #include <QSet>
 
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <optional>
 #include <utility>
 
 using AnswerReader = std::optional<QStringList> (*)(const QString& answer);
-
-// Controls and what lies outside ASCII as \uHHHH, so that a report shows the text exactly.
-inline QString Shown(const QString& text)
-{
-    QString out;
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x20 && c.unicode() < 0x7F)
-            out += c;
-        else
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-    }
-    return out;
-}
 
 inline QString Shown(const QStringList& lines)
 {
@@ -189,17 +180,6 @@ inline void RequireLines(const QStringList& suggestions, const QString& answer)
             Shown(suggestion) + u" from " + Shown(answer));
 }
 
-class FixedAnswer final : public tarnel::TextFetcher {
-public:
-    explicit FixedAnswer(QString answer)
-        : answer_(std::move(answer))
-    { }
-    QString Get(const tarnel::HostAddress&, const QString&) override { return answer_; }
-
-private:
-    QString answer_;
-};
-
 // The suggestion list a harvest of one keyword makes of the answer.
 inline QStringList HarvestedLines(const tarnel::SuggestionSource& source, const QString& answer)
 {
@@ -247,4 +227,77 @@ inline void CheckHarvest(const tarnel::SuggestionSource& source, const QString& 
     }
     FuzzRequire(lines == expected, "the list holds every suggestion of the answer, once, in the answer's order",
         Shown(answer) + u" gives " + Shown(lines) + u" instead of " + Shown(expected));
+}
+
+// The entries of an answer's list, separated as a server may: one a suggestion, and at
+// `wrongAt` (when it is a place in the list) one of another shape.
+template <typename Entry, typename WrongEntry>
+QString JsonEntries(
+    FuzzedDataProvider& in, const QStringList& suggestions, qsizetype wrongAt, Entry entry, WrongEntry wrongEntry)
+{
+    QString entries;
+    for (qsizetype i = 0; i <= suggestions.size(); ++i) {
+        QString item;
+        if (i == wrongAt)
+            item = wrongEntry(in);
+        else if (i < suggestions.size())
+            item = entry(in, suggestions[i]);
+        if (item.isEmpty())
+            continue;
+        entries += (entries.isEmpty() ? QString() : u',' + JsonBlanks(in)) + item;
+    }
+    return entries;
+}
+
+// One service's JSON answers: its reader and source, how an answer is written from
+// chosen suggestions (`wrong`: with one entry of another shape), and how a bare text is
+// put where the service's JSON stands (its call or its object).
+struct JsonAnswerFormat {
+    AnswerReader read;
+    tarnel::SuggestionSource (*source)(const tarnel::Settings&, const tarnel::UserSettings&);
+    QString (*write)(FuzzedDataProvider& in, const QStringList& suggestions, bool wrong);
+    QString (*wrap)(const QString& text);
+};
+
+// The input as an answer, bare and wrapped: what is read holds lines only, an answer
+// written anew from it reads the same, and the harvest keeps its rules.
+inline void CheckRawAnswer(const JsonAnswerFormat& format, const std::uint8_t* data, std::size_t size)
+{
+    const tarnel::SuggestionSource source = format.source(tarnel::Settings {}, {});
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    for (const QString& answer : { text, format.wrap(text) }) {
+        const std::optional<QStringList> read = ReadGuarded(format.read, answer);
+        if (read) {
+            RequireLines(*read, answer);
+            FuzzedDataProvider in(data, size);
+            const QString again = format.write(in, *read, false);
+            const std::optional<QStringList> readAgain = ReadGuarded(format.read, again);
+            FuzzRequire(readAgain == read, "an answer written anew from what was read gives the same suggestions",
+                Shown(answer) + u" gives " + Shown(*read) + u", written anew " + Shown(again) + u" gives "
+                    + (readAgain ? Shown(*readAgain) : QStringLiteral("nothing")));
+        }
+        CheckHarvest(source, answer);
+    }
+}
+
+// An answer written from suggestions the input chose gives exactly those, each as one
+// line; one with an entry of another shape is refused whole.
+inline void CheckWrittenAnswer(const JsonAnswerFormat& format, const std::uint8_t* data, std::size_t size)
+{
+    FuzzedDataProvider in(data, size);
+    const QStringList suggestions = SuggestionTexts(in);
+    const bool wrong = in.ConsumeIntegralInRange(0, 7) == 0;
+    const QString answer = format.write(in, suggestions, wrong);
+    const std::optional<QStringList> read = ReadGuarded(format.read, answer);
+    if (wrong) {
+        FuzzRequire(!read, "an answer with an entry of another shape is refused", Shown(answer));
+        return;
+    }
+    QStringList expected;
+    for (const QString& suggestion : suggestions)
+        expected.append(AsOneLine(suggestion));
+    FuzzRequire(read == expected, "the answer gives its suggestions, each as one line, in order",
+        Shown(answer) + u" gives " + (read ? Shown(*read) : QStringLiteral("nothing")) + u" instead of "
+            + Shown(expected));
+    CheckHarvest(format.source(tarnel::Settings {}, {}), answer);
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -32,4 +33,17 @@ inline QByteArray TrimBlanks(QByteArray text)
 inline QByteArray Blanks(FuzzedDataProvider& in)
 {
     return MapInto(in.ConsumeBytesAsString(in.ConsumeIntegralInRange(0, 2)), " \t");
+}
+
+// Controls and what lies outside ASCII as \uHHHH, so that a report shows the text exactly.
+inline QString Shown(const QString& text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7F)
+            out += c;
+        else
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return out;
 }

@@ -6,6 +6,7 @@
 // text. Last, a harvest of one keyword over the answer: every suggestion found is one
 // line of text without a tag.
 
+#include "FixedAnswer.h"
 #include "FuzzCheck.h"
 #include "controls/TextBoxModel.h"
 #include "lists/PlainList.h"
@@ -165,17 +166,6 @@ QString fromPieces(const std::uint8_t* data, std::size_t size)
         text += pieces[data[i] % pieces.size()];
     return text;
 }
-
-class FixedAnswer final : public tarnel::TextFetcher {
-public:
-    explicit FixedAnswer(QString answer)
-        : answer_(std::move(answer))
-    { }
-    QString Get(const tarnel::HostAddress&, const QString&) override { return answer_; }
-
-private:
-    QString answer_;
-};
 
 void checkHarvest(const tarnel::SuggestionSource& source, const QString& answer)
 {

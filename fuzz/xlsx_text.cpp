@@ -7,6 +7,7 @@
 // of the pieces an escape is made of, so that escapes and near-escapes touch and overlap.
 
 #include "FuzzCheck.h"
+#include "FuzzText.h"
 #include "export/XlsxText.h"
 
 #include <QStringList>
@@ -15,20 +16,6 @@
 #include <cstdint>
 
 namespace {
-
-// Controls as \xNN and every unit outside ASCII as \uHHHH, so that the report shows
-// what the text holds.
-QString shown(const QString& text)
-{
-    QString out;
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x20 && c.unicode() < 0x7F)
-            out += c;
-        else
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-    }
-    return out;
-}
 
 // Whether the text is a string of characters of XML 1.0: TAB, LF, CR, U+0020 to U+D7FF,
 // U+E000 to U+FFFD and the characters beyond U+FFFF as surrogate pairs.
@@ -54,14 +41,14 @@ void check(const QString& text)
 {
     const QString encoded = tarnel::EncodeXlsxText(text);
     FuzzRequire(isXmlText(encoded), "an encoded cell text holds only characters of XML 1.0",
-        shown(text) + u" gives " + shown(encoded));
+        Shown(text) + u" gives " + Shown(encoded));
     const QString decoded = tarnel::DecodeXlsxText(encoded);
     FuzzRequire(decoded == text, "decoding gives back the encoded text",
-        shown(text) + u" gives " + shown(encoded) + u" and back " + shown(decoded));
+        Shown(text) + u" gives " + Shown(encoded) + u" and back " + Shown(decoded));
     // A text without an escape's start and without anything XML cannot hold is written
     // as it is; the escapes are for those alone.
     if (!text.contains(u'_') && isXmlText(text))
-        FuzzRequire(encoded == text, "a plain text is written unchanged", shown(text) + u" gives " + shown(encoded));
+        FuzzRequire(encoded == text, "a plain text is written unchanged", Shown(text) + u" gives " + Shown(encoded));
 }
 
 QString fromUnits(const std::uint8_t* data, std::size_t size)

@@ -52,17 +52,7 @@ QString wrongEntry(FuzzedDataProvider& in)
 QString answerOf(FuzzedDataProvider& in, const QStringList& suggestions, bool wrong)
 {
     const qsizetype wrongAt = wrong ? in.ConsumeIntegralInRange<qsizetype>(0, suggestions.size()) : -1;
-    QString entries;
-    for (qsizetype i = 0; i <= suggestions.size(); ++i) {
-        QString item;
-        if (i == wrongAt)
-            item = wrongEntry(in);
-        else if (i < suggestions.size())
-            item = entry(in, suggestions[i]);
-        if (item.isEmpty())
-            continue;
-        entries += (entries.isEmpty() ? QString() : u',' + JsonBlanks(in)) + item;
-    }
+    const QString entries = JsonEntries(in, suggestions, wrongAt, entry, wrongEntry);
     QString json = u'[' + JsonBlanks(in) + JsonString(in, QStringLiteral("kaffee")) + u',' + JsonBlanks(in) + u'['
         + entries + u']';
     if (in.ConsumeBool())
@@ -79,50 +69,18 @@ QString answerOf(FuzzedDataProvider& in, const QStringList& suggestions, bool wr
     return answer;
 }
 
-void checkRaw(const std::uint8_t* data, std::size_t size)
+QString wrapped(const QString& text)
 {
-    const tarnel::SuggestionSource source = tarnel::YouTubeSource(tarnel::Settings {});
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    for (const QString& answer : { text, QString(call + text + u')') }) {
-        const std::optional<QStringList> read = ReadGuarded(tarnel::ReadYouTubeAnswer, answer);
-        if (read) {
-            RequireLines(*read, answer);
-            FuzzedDataProvider in(data, size);
-            const QString again = answerOf(in, *read, false);
-            const std::optional<QStringList> readAgain = ReadGuarded(tarnel::ReadYouTubeAnswer, again);
-            FuzzRequire(readAgain == read, "an answer written anew from what was read gives the same suggestions",
-                Shown(answer) + u" gives " + Shown(*read) + u", written anew " + Shown(again) + u" gives "
-                    + (readAgain ? Shown(*readAgain) : QStringLiteral("nothing")));
-        }
-        CheckHarvest(source, answer);
-    }
+    return call + text + u')';
 }
 
-void checkWritten(const std::uint8_t* data, std::size_t size)
-{
-    FuzzedDataProvider in(data, size);
-    const QStringList suggestions = SuggestionTexts(in);
-    const bool wrong = in.ConsumeIntegralInRange(0, 7) == 0;
-    const QString answer = answerOf(in, suggestions, wrong);
-    const std::optional<QStringList> read = ReadGuarded(tarnel::ReadYouTubeAnswer, answer);
-    if (wrong) {
-        FuzzRequire(!read, "an answer with an entry of another shape is refused", Shown(answer));
-        return;
-    }
-    QStringList expected;
-    for (const QString& suggestion : suggestions)
-        expected.append(AsOneLine(suggestion));
-    FuzzRequire(read == expected, "the answer gives its suggestions, each as one line, in order",
-        Shown(answer) + u" gives " + (read ? Shown(*read) : QStringLiteral("nothing")) + u" instead of "
-            + Shown(expected));
-    CheckHarvest(tarnel::YouTubeSource(tarnel::Settings {}), answer);
-}
+const JsonAnswerFormat format { tarnel::ReadYouTubeAnswer, tarnel::YouTubeSource, answerOf, wrapped };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    checkRaw(data, size);
-    checkWritten(data, size);
+    CheckRawAnswer(format, data, size);
+    CheckWrittenAnswer(format, data, size);
     return 0;
 }

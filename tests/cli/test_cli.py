@@ -1705,24 +1705,30 @@ class Proxies(CliTest):
                 self.assertEqual(sorted(set(self.clients(server))), through)
 
 
-def main():
-    global CLI, DRIVER
-    args = sys.argv[1:]
-    for name in ("--cli", "--driver"):
+def take_programs(args):
+    """The paths after --cli and --driver (absolute; None when missing) and the other
+    arguments, which go to unittest."""
+    programs = {"--cli": None, "--driver": None}
+    args = list(args)
+    for name in programs:
         if name in args:
             i = args.index(name)
-            value = os.path.abspath(args[i + 1])
+            programs[name] = os.path.abspath(args[i + 1])
             del args[i:i + 2]
-            if name == "--cli":
-                CLI = value
-            else:
-                DRIVER = value
-    if not CLI or not DRIVER:
-        print(__doc__, file=sys.stderr)
+    return programs["--cli"], programs["--driver"], args
+
+
+def run_with_programs(script):
+    """Runs the tests of the script that was started (a module), once --cli and --driver
+    name the programs, which go into its CLI and DRIVER. Without them, prints its doc."""
+    cli, driver, args = take_programs(sys.argv[1:])
+    if not cli or not driver:
+        print(script.__doc__, file=sys.stderr)
         return 2
-    program = unittest.main(argv=[sys.argv[0]] + args, exit=False, verbosity=2)
+    script.CLI, script.DRIVER = cli, driver
+    program = unittest.main(module=script, argv=[sys.argv[0]] + args, exit=False, verbosity=2)
     return 0 if program.result.wasSuccessful() else 1
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_with_programs(sys.modules[__name__]))

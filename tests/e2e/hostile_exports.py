@@ -23,6 +23,8 @@ import xml.etree.ElementTree as ElementTree
 sys.dont_write_bytecode = True  # keep the source folder free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from canned_server import CannedServer  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cli"))
+from test_cli import run_with_programs  # noqa: E402
 
 CLI = None
 DRIVER = None
@@ -579,24 +581,5 @@ class CliExports(unittest.TestCase):
         self.assertEqual([texts[f"B{i + 2}"] for i in range(len(SUGGESTIONS))], SUGGESTIONS)
 
 
-def main():
-    global CLI, DRIVER
-    args = sys.argv[1:]
-    for name in ("--cli", "--driver"):
-        if name in args:
-            i = args.index(name)
-            value = os.path.abspath(args[i + 1])
-            del args[i:i + 2]
-            if name == "--cli":
-                CLI = value
-            else:
-                DRIVER = value
-    if not CLI or not DRIVER:
-        print(__doc__, file=sys.stderr)
-        return 2
-    program = unittest.main(argv=[sys.argv[0]] + args, exit=False, verbosity=2)
-    return 0 if program.result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_with_programs(sys.modules[__name__]))
