@@ -1,7 +1,8 @@
 // The filter of the page "Tabelle" over rows of the table, against a plain reference
 // kept here: a row is shown when every word and phrase it asks for stands inside one of
-// the row's cells (never across two), no excluded one does, and "neu:" / "-neu:" agree
-// with the row's freshness. The filter text is written from the same words in other
+// the row's cells (never across two), no excluded one does, "neu:" / "-neu:" agree
+// with the row's freshness, and "quelle:NAME" / "-quelle:NAME" with the sources that
+// brought it. The filter text is written from the same words in other
 // orders and with other blanks between them; the decision stays. An empty filter, or
 // one of blanks only, shows every row.
 //
@@ -9,8 +10,8 @@
 // typed ("kaffee", "-tee", "\"zwei wörter\"", "-\"x", "neu:"); inside a phrase "\n" and
 // "\t" stand for a line break and a TAB, so that a phrase can try to reach into the next
 // cell. Each further line is a row, its cells separated by TABs: suggestion, keyword,
-// group, source, first seen (dd.MM.yyyy), new ("ja"); a line without a suggestion is
-// no row.
+// group, source, first seen (dd.MM.yyyy), new ("ja"), the sources that brought it (their
+// names, "google,youtube"); a line without a suggestion is no row.
 
 #include "FuzzCheck.h"
 #include "overview/FullCaseFold.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -27,10 +29,11 @@ namespace {
 using tarnel::TableRow;
 
 struct Word {
-    enum class Kind { Text, Phrase, Novelty };
+    enum class Kind { Text, Phrase, Novelty, Source };
     Kind kind = Kind::Text;
     bool excluded = false;
     QString text; // a word as typed, a phrase's content
+    int source = 0; // for Kind::Source: the source asked for
     bool open = false; // a phrase typed without its closing quote
 };
 
@@ -65,8 +68,15 @@ std::vector<Word> wordsOf(const QString& line)
                 rest.remove(0, 1);
             if (rest.isEmpty() && !word.excluded)
                 continue;
-            if (tarnel::MatchingForm(rest) == u"neu:")
+            const QString folded = tarnel::MatchingForm(rest);
+            if (folded == u"neu:")
                 word.kind = Word::Kind::Novelty;
+            const std::optional<int> source
+                = folded.startsWith(u"quelle:") ? tarnel::TableSourceIndex(folded.mid(7)) : std::nullopt;
+            if (source) {
+                word.kind = Word::Kind::Source;
+                word.source = *source;
+            }
         }
         word.text = rest;
         words.push_back(word);
@@ -138,6 +148,13 @@ const char* refusal(const std::vector<Word>& words, const TableRow& row)
                 return word.excluded ? "\"-neu:\" never shows a new row" : "\"neu:\" shows only new rows";
             continue;
         }
+        if (word.kind == Word::Kind::Source) {
+            const bool brought = (row.sources & (1U << word.source)) != 0;
+            if (word.excluded == brought)
+                return word.excluded ? "\"-quelle:\" never shows a row the source brought"
+                                     : "\"quelle:\" shows only rows the source brought";
+            continue;
+        }
         const QString text = askedFor(word.text);
         if (text.isEmpty())
             continue;
@@ -155,7 +172,7 @@ TableRow rowOf(const QString& line, int index)
     QStringList cells = line.split(u'\t');
     for (QString& cell : cells)
         cell.remove(u'\r');
-    cells.resize(6);
+    cells.resize(7);
     TableRow row;
     row.suggestion = cells[0];
     row.keyword = cells[1];
@@ -163,6 +180,9 @@ TableRow rowOf(const QString& line, int index)
     row.source = cells[3];
     row.firstSeen = QDate::fromString(cells[4], u"dd.MM.yyyy");
     row.fresh = cells[5] == u"ja";
+    for (const QString& name : cells[6].split(u','))
+        if (const std::optional<int> source = tarnel::TableSourceIndex(name))
+            row.sources |= 1U << *source;
     row.hits = index + 1; // tells the rows apart; the filter does not search it
     return row;
 }

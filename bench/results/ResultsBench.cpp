@@ -1,7 +1,12 @@
 // Timings of the page "Tabelle" on 100,000 rows: filtering and sorting as the user's
-// typing and header clicks do them, beside a plain std::sort of the same texts.
+// typing and header clicks do them, and the table of four sources joined, beside a
+// plain std::sort of the same texts.
 // compare.py beside this file runs them and checks the limits.
+#include "app/Unit1.h"
+#include "controls/HeadlessUi.h"
 #include "results/ResultTable.h"
+
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -158,6 +163,107 @@ void BM_SetRows(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SetRows)->Unit(benchmark::kMillisecond);
+
+// The table of every source ("Alle") of a project with four sources of 25,000
+// suggestions each, overlapping as sources do (each shares a quarter of its list with
+// the next): joined into one row per suggestion with its groups, taken by the table
+// and sorted by the suggestion, as the page does when "Alle" is chosen and the
+// header clicked.
+const std::vector<SourceRows>& FourSources()
+{
+    static const std::vector<SourceRows> sources = [] {
+        constexpr size_t PerSource = 25'000;
+        constexpr size_t Step = PerSource * 3 / 4;
+        std::vector<SourceRows> made;
+        for (int source = 0; source < TableSourceCount; ++source) {
+            SourceRows rows { source, {} };
+            for (size_t i = 0; i < PerSource; ++i)
+                rows.rows.push_back(SampleRows()[(static_cast<size_t>(source) * Step + i) % SampleRows().size()]);
+            made.push_back(std::move(rows));
+        }
+        return made;
+    }();
+    return sources;
+}
+
+const QuestionOverview& SampleGroups()
+{
+    static const QuestionOverview overview = [] {
+        QuestionOverview made;
+        QHash<QString, qsizetype> groupAt;
+        for (const TableRow& row : SampleRows()) {
+            auto at = groupAt.constFind(row.group);
+            if (at == groupAt.cend()) {
+                at = groupAt.insert(row.group, made.groups.size());
+                made.groups.append(OverviewGroup { row.group, {} });
+            }
+            made.groups[*at].members.append(row.suggestion);
+        }
+        return made;
+    }();
+    return overview;
+}
+
+void BM_AllSourcesTableBuiltAndSorted(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto table = std::make_unique<ResultTable>();
+        table->setRows(JoinedTableRows(FourSources(), SampleGroups()), AllSourcesColumns());
+        table->sortBy(TableColumn::Suggestion, Qt::AscendingOrder);
+        benchmark::DoNotOptimize(table->shownCount());
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AllSourcesTableBuiltAndSorted)->Unit(benchmark::kMillisecond);
+
+// For information: what the window does when the page "Tabelle" shows a project of four
+// sources of 25,000 suggestions each after a start: the first time it reads the
+// history's latest runs, later (an edit of the keywords) only groups, joins and takes
+// the rows anew. Arg 1: the first time.
+void BM_AllSourcesPageOfTheWindow(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    {
+        History history = History::open(folder.filePath(QStringLiteral("tarnel.sqlite"))).history;
+        for (const SourceRows& source : FourSources()) {
+            HistoryRun run;
+            run.project = QStringLiteral("kunde");
+            run.source = TableSourceNames()[source.source].toLower();
+            run.started = QDateTime::currentDateTimeUtc();
+            std::vector<HistorySuggestion> suggestions;
+            for (const TableRow& row : source.rows)
+                suggestions.push_back({ row.suggestion, row.keyword, row.bestPosition, row.hits });
+            history.record(run, suggestions);
+        }
+    }
+    RecordingErrorBox errors;
+    ScriptedSaveDialog saveDialog;
+    ScriptedQuestions questions;
+    FixedWidthMeasurer measurer;
+    TForm1 form(Settings {}, FormHost { errors, saveDialog, questions, measurer, folder.path() + u'/', [] {} });
+    form.FormCreate();
+    form.Projekte.setEditText(QStringLiteral("kunde"));
+    form.Run(&TForm1::RefreshTable);
+    const bool first = state.range(0) == 1;
+    int edit = 0;
+    for (auto _ : state) {
+        if (first) {
+            // Another program's run: the history is read anew.
+            state.PauseTiming();
+            form.Projekte.setEditText(QStringLiteral("kunde%1").arg(++edit % 2 ? QStringLiteral("x") : QString()));
+            form.Run(&TForm1::RefreshTable);
+            form.Projekte.setEditText(QStringLiteral("kunde"));
+            state.ResumeTiming();
+        } else {
+            form.Memo1.setText(QString::number(++edit));
+        }
+        form.Run(&TForm1::RefreshTable);
+        benchmark::DoNotOptimize(form.Tabelle1.table().rowCount());
+    }
+}
+BENCHMARK(BM_AllSourcesPageOfTheWindow)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -37,13 +37,13 @@ QString TForm1::AskExportFile(SaveDialogModel& dialog, const QString& proposed, 
     return dialog.fileName;
 }
 
-void TForm1::ExportCsvRows(const QString& file, const QList<QStringList>& rows)
+void TForm1::ExportCsvRows(const QString& file, const QList<QStringList>& rows, QChar separator)
 {
     // UTF-8 with its mark, so that spreadsheets read umlauts and every other character
     // right; the same quoting and formula guard as the grid's CSV.
     PlainList lines;
     for (const QStringList& row : rows)
-        lines.Add(CommaText(row));
+        lines.Add(CommaText(row, FormulaGuard::Apostrophe, separator));
     lines.SaveToFile(file, ListFileEncoding::Utf8);
     ShowDone(QStringLiteral("Exportiert"), file, lines.Count());
 }

@@ -93,6 +93,8 @@ QString TForm1::RecordHarvest(HistoryRun run, int lastIndex, const QString& last
         // Damage found while writing: the run went into a new history; the old one was set aside.
         if (const QString notice = history.takeNotice(); !notice.isEmpty())
             showError(notice);
+        // The table reads the project's sources anew, with this run.
+        storedSources_.reset();
         const QHash<QString, FirstSeen> seen = history.firstSeen(id);
         for (TableRow& row : harvestFacts_) {
             // The history holds a lone surrogate as U+FFFD, as every file does.
@@ -123,6 +125,23 @@ void TForm1::Verlauf1Click()
     Verlauf = HistoryPanel {};
     Verlauf.project = Projekte.editText();
     Verlauf.runs = OpenHistory(History::OnDamage::Report).runs(Verlauf.project);
+    // What changed since the checked source's run before; with fewer than two runs of
+    // it (or the question site checked), since the run before of any source.
+    const std::optional<SuggestionChoice> checked = CheckedSuggestionSource();
+    std::vector<qint64> ofSource;
+    for (const HistoryRun& run : Verlauf.runs) {
+        if (checked && run.source == ServiceId(checked->service))
+            ofSource.push_back(run.id);
+    }
+    if (ofSource.size() < 2) {
+        ofSource.clear();
+        for (const HistoryRun& run : Verlauf.runs)
+            ofSource.push_back(run.id);
+    }
+    if (ofSource.size() >= 2) {
+        Verlauf.firstA = ofSource[ofSource.size() - 2];
+        Verlauf.firstB = ofSource.back();
+    }
 }
 
 void TForm1::CompareRuns(qint64 runA, qint64 runB)
@@ -131,6 +150,7 @@ void TForm1::CompareRuns(qint64 runA, qint64 runB)
     Verlauf.runA = Verlauf.runB = 0;
     Verlauf.fresh.clear();
     Verlauf.gone.clear();
+    Verlauf.note.clear();
     for (const qint64 run : { runA, runB }) {
         if (RunWithId(Verlauf.runs, run) == nullptr)
             throw AppError(QStringLiteral("Den Lauf %1 gibt es im Verlauf des Projekts %2 nicht.")
@@ -141,6 +161,12 @@ void TForm1::CompareRuns(qint64 runA, qint64 runB)
     Verlauf.gone = history.goneIn(runA, runB);
     Verlauf.runA = runA;
     Verlauf.runB = runB;
+    const HistoryRun& a = *RunWithId(Verlauf.runs, runA);
+    const HistoryRun& b = *RunWithId(Verlauf.runs, runB);
+    if (a.source != b.source)
+        Verlauf.note = QStringLiteral("Die beiden Läufe stammen von verschiedenen Quellen (%1 und %2): "
+                                      "verglichen werden nur die Texte der Vorschläge.")
+                           .arg(SourceCaption(a.source), SourceCaption(b.source));
 }
 
 QList<QStringList> TForm1::ComparisonRows() const

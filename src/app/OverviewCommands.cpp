@@ -14,16 +14,16 @@ const QString SuggestionHeader = QStringLiteral("Suchvorschlag");
 
 } // namespace
 
-void TForm1::RefreshOverview()
+QuestionOverview TForm1::GroupedOverview(const QStringList& suggestions)
 {
     OverviewInput input;
     input.groupWords = WordFileWords(AppDir + layout::QuestionWordFile, &layout::DefaultQuestionWords())
         + WordFileWords(AppDir + layout::PrepositionFile, &layout::DefaultPrepositions())
         + WordFileWords(AppDir + layout::ComparisonFile, &layout::DefaultComparisons());
-    input.suggestions = LinesOf(Lines(Memo4));
+    input.suggestions = suggestions;
     input.keywords = LinesOf(Lines(Memo1));
     input.fallbackCentre = Projekte.editText();
-    Overview1.setOverview(GroupSuggestions(input));
+    return GroupSuggestions(input);
 }
 
 QString TForm1::AskOverviewFile(const QString& extension, const QString& fileType)

@@ -6,12 +6,6 @@
 
 namespace tarnel {
 
-void TForm1::RefreshTable()
-{
-    RefreshOverview();
-    Tabelle1.setRows(TableRows(LinesOf(Lines(Memo4)), harvestFacts_, Overview1.overview()));
-}
-
 QString TForm1::AskTableFile(const QString& extension, const QString& fileType)
 {
     // An export writes the list as it is now, in the filter and order the page shows.
@@ -27,6 +21,15 @@ void TForm1::TabelleCSV1Click()
     ExportCsvRows(file, Tabelle1.table().cells());
 }
 
+void TForm1::TabelleCSVExcel1Click()
+{
+    // A German Excel separates a double-clicked CSV file's fields at ";" only.
+    const QString file = AskTableFile(QStringLiteral(".csv"), QStringLiteral("CSV-Datei für Excel (*.csv)"));
+    if (file.isEmpty())
+        return;
+    ExportCsvRows(file, Tabelle1.table().cells(), u';');
+}
+
 void TForm1::TabelleXLSX1Click()
 {
     const QString file = AskTableFile(QStringLiteral(".xlsx"), QStringLiteral("Excel-Datei (*.xlsx)"));
@@ -34,11 +37,10 @@ void TForm1::TabelleXLSX1Click()
         return;
     // The counts as numbers and the day as a date, so that a spreadsheet sorts 10 after 2.
     QList<XlsxColumn> columns;
-    for (int c = 0; c < TableColumnCount; ++c) {
-        const auto column = static_cast<TableColumn>(c);
-        columns.append(IsNumberColumn(column)      ? XlsxColumn::Number
-                : column == TableColumn::FirstSeen ? XlsxColumn::Date
-                                                   : XlsxColumn::Text);
+    for (const TableColumn column : Tabelle1.table().columns()) {
+        columns.append(IsNumberColumn(column) ? XlsxColumn::Number
+                : IsDateColumn(column)        ? XlsxColumn::Date
+                                              : XlsxColumn::Text);
     }
     ExportWorkbook(file, { XlsxSheet { QStringLiteral("Tabelle"), Tabelle1.table().cells(), columns } },
         Tabelle1.table().shownCount());

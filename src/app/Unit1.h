@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +50,12 @@ struct HistoryPanel {
     std::vector<HistoryRun> runs; // oldest first, with found and new filled in
     qint64 runA = 0; // the earlier run of the comparison; 0 before one is made
     qint64 runB = 0; // the later run of the comparison
+    // The two runs the dialog compares first: the last two of the checked source, else
+    // the last two of all; 0 with fewer runs.
+    qint64 firstA = 0;
+    qint64 firstB = 0;
+    // Said beside the comparison when its two runs are of different sources; else empty.
+    QString note;
     QStringList fresh; // in run B, not in run A
     QStringList gone; // in run A, not in run B
 };
@@ -134,12 +141,19 @@ public:
     MenuItemModel OverviewXLSX1{QStringLiteral("Excel-Datei (.xlsx)")};
     // Asks where an export of the overview goes; its file type follows the export.
     SaveDialogModel SaveOverviewDialog1;
+    // "Quelle:" on the page "Übersicht": the suggestions of every source ("Alle") or of one.
+    ComboBoxModel UebersichtQuelle1;
     // The page beside the overview that shows the suggestions as rows to filter and sort.
     TabSheetModel Tabelle { QStringLiteral("Tabelle") };
     // The rows of the page "Tabelle", made from the suggestion list by RefreshTable.
     ResultTableModel Tabelle1;
+    // "Quelle:" above the table: "Alle" (every source of the project joined, the
+    // default) or one source's rows; its list offers the sources the project has data of.
+    ComboBoxModel TabelleQuelle1;
     // Writes the table's shown rows as a CSV file (UTF-8).
     MenuItemModel TabelleCSV1 { QStringLiteral("Als CSV exportieren …") };
+    // Writes the same with ";" between the fields, which a German Excel opens in columns.
+    MenuItemModel TabelleCSVExcel1 { QStringLiteral("Als CSV für Excel exportieren …") };
     // Writes the table's shown rows as an Excel workbook.
     MenuItemModel TabelleXLSX1 { QStringLiteral("Als Excel-Datei exportieren …") };
     // Asks where an export of the table goes; its file type follows the export.
@@ -210,6 +224,7 @@ public:
     void OverviewCSV1Click();
     void OverviewXLSX1Click();
     void TabelleCSV1Click();
+    void TabelleCSVExcel1Click();
     void TabelleXLSX1Click();
     // Reads the project's runs from the history into Verlauf; the host then shows them.
     void Verlauf1Click();
@@ -223,9 +238,11 @@ public:
     // preposition and comparison files as they are now (built-in words where the last
     // two are missing). The page calls it when it is shown and while it is on top.
     void RefreshOverview();
-    // Makes the rows of Tabelle1 anew from the suggestion list, with what the last
-    // harvest learnt of its lines and their groups (RefreshOverview runs first). The
-    // page calls it when it is shown.
+    // Makes the rows of Tabelle1 anew for the source chosen in TabelleQuelle1: the
+    // suggestion list with what the last harvest learnt of its lines for the list's
+    // source, the latest recorded run (else the suggestion file) for the others, joined
+    // into one row per suggestion for "Alle", each with its group. The page calls it
+    // when it is shown.
     void RefreshTable();
     // Keeps what a harvest learnt of the suggestions now in the list, for the table;
     // replaces what an earlier harvest left.
@@ -355,14 +372,37 @@ private:
     // replaced; empty when the user cancelled or refused.
     QString AskExportFile(SaveDialogModel& dialog, const QString& proposed, const QString& fileType);
     // Writes the rows (the header first) as a CSV file for spreadsheets and tells the
-    // status bar: the overview's and the table's CSV exports.
-    void ExportCsvRows(const QString& file, const QList<QStringList>& rows);
+    // status bar: the overview's and the table's CSV exports; ";" between the fields for
+    // a German Excel, which reads a double-clicked file in columns only so.
+    void ExportCsvRows(const QString& file, const QList<QStringList>& rows, QChar separator = u',');
     // Writes the sheets as a workbook, tells the status bar ("Exportiert", `lines`) and,
     // when cells had to be cut to fit, says which in a notice: every workbook export.
     void ExportWorkbook(const QString& file, const QList<XlsxSheet>& sheets, qsizetype lines);
     // Asks where a table export goes, proposing projekte/tabelle_<project><extension>;
     // empty when the user cancelled.
     QString AskTableFile(const QString& extension, const QString& fileType);
+    // The rows of each source the project has data of, in the fixed order (Google, Bing,
+    // YouTube, Amazon): for the suggestion list's source (the last harvest's of this
+    // run, else the checked one) the list when it holds text, its lines with what the
+    // harvest learnt, else what the latest recorded run knows of them; for the others
+    // (and the list's source while the list is empty, as after a start) the latest
+    // recorded run that found something, else the suggestion file. No groups yet.
+    std::vector<SourceRows> ProjectSources();
+    // What the history and the suggestion files hold of the project's sources, read once
+    // per change of those files (see ProjectSources); `key` names the files' state.
+    struct StoredSources {
+        QString key;
+        std::array<std::vector<TableRow>, TableSourceCount> rows;
+    };
+    // What the history and the suggestion files hold of the project's sources, read anew
+    // when one of those files or the project changed.
+    const StoredSources& ReadStoredSources();
+    // The rows `choice` asks for with the columns to show: one source's, or with "Alle"
+    // every source joined (one source's when the project has data of one only; the
+    // suggestion list's lines when of none). Offers the sources with data in `choice`.
+    std::pair<std::vector<TableRow>, TableColumns> ChosenRows(ComboBoxModel& choice);
+    // The suggestions grouped as the overview groups them, by the word files as they are now.
+    QuestionOverview GroupedOverview(const QStringList& suggestions);
     // The history in the program folder, opened for one use and closed after it (a
     // damaged file is moved aside, and the user told; to only read, it is left and
     // reported, OnDamage::Report). Never kept open between uses:
@@ -384,6 +424,7 @@ private:
     // an expansion.
     KeywordState keywords_;
     HarvestFacts harvestFacts_; // what the last harvest learnt of each suggestion it brought
+    std::optional<StoredSources> storedSources_; // see ReadStoredSources
     QString harvestExpansion_; // see expansionOfHarvest
     QString suggestionFilePrefix_; // the file prefix of this run's last suggestion harvest
     std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTimeUtc(); };

@@ -39,7 +39,7 @@ void AppendCommaField(QString& out, QStringView field, FormulaGuard guard)
     out.append(u'"');
 }
 
-QString CommaText(const QStringList& fields, FormulaGuard guard)
+QString CommaText(const QStringList& fields, FormulaGuard guard, QChar separator)
 {
     if (fields.size() == 1 && fields.front().isEmpty())
         return QStringLiteral("\"\"");
@@ -50,7 +50,7 @@ QString CommaText(const QStringList& fields, FormulaGuard guard)
     line.reserve(size);
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            line.append(u',');
+            line.append(separator);
         AppendCommaField(line, fields[i], guard);
     }
     return line;

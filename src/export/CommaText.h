@@ -25,8 +25,9 @@ enum class FormulaGuard { Apostrophe, None };
 // (unless told otherwise), which spreadsheets read as "this is text".
 void AppendCommaField(QString& out, QStringView field, FormulaGuard guard = FormulaGuard::Apostrophe);
 
-// The fields joined by single commas. A line of exactly one empty field is written as
-// two double quotes, so that it still reads back as one field.
-QString CommaText(const QStringList& fields, FormulaGuard guard = FormulaGuard::Apostrophe);
+// The fields joined by single commas, or by the separator given (";" for a German Excel,
+// which quotes the same fields). A line of exactly one empty field is written as two
+// double quotes, so that it still reads back as one field.
+QString CommaText(const QStringList& fields, FormulaGuard guard = FormulaGuard::Apostrophe, QChar separator = u',');
 
 } // namespace tarnel

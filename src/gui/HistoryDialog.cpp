@@ -78,11 +78,16 @@ HistoryDialog::HistoryDialog(TForm1& form, QWidget* parent)
     resize(720, 560);
 
     connect(VerlaufLaeufe1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &HistoryDialog::compare);
-    const int rows = VerlaufLaeufe1->rowCount();
-    if (rows >= 2) {
-        // What changed since the run before: the last two chosen.
-        VerlaufLaeufe1->selectRow(rows - 2);
-        VerlaufLaeufe1->selectionModel()->select(VerlaufLaeufe1->model()->index(rows - 1, 0),
+    const auto rowOf = [&panel](qint64 id) {
+        const auto run = std::ranges::find(panel.runs, id, &HistoryRun::id);
+        return run != panel.runs.end() ? static_cast<int>(run - panel.runs.begin()) : -1;
+    };
+    const int first = rowOf(panel.firstA);
+    const int second = rowOf(panel.firstB);
+    if (first >= 0 && second >= 0) {
+        // What changed since the run before of the checked source: those two chosen.
+        VerlaufLaeufe1->selectRow(first);
+        VerlaufLaeufe1->selectionModel()->select(VerlaufLaeufe1->model()->index(second, 0),
             QItemSelectionModel::Select | QItemSelectionModel::Rows);
         VerlaufLaeufe1->scrollToBottom();
     } else {
@@ -107,8 +112,9 @@ void HistoryDialog::compare()
     form_.Run([&] { form_.CompareRuns(a.id, b.id); });
     const bool compared = panel.runA == a.id && panel.runB == b.id;
     VerlaufHinweis1->setText(compared ? QStringLiteral("Lauf %1 (%2) mit Lauf %3 (%4) verglichen:")
-                                            .arg(QString::number(a.id), ShownTime(a.started), QString::number(b.id),
-                                                ShownTime(b.started))
+                                                .arg(QString::number(a.id), ShownTime(a.started),
+                                                    QString::number(b.id), ShownTime(b.started))
+                + (panel.note.isEmpty() ? QString() : u' ' + panel.note)
                                       : QString());
     showComparison(compared);
 }

@@ -285,8 +285,11 @@ void MainWindow::buildResults(QWidget& page)
     });
     buildOnFirstShow(*results->widget(3), [this](QWidget& shown) {
         auto* table = new TablePage(form_, shown);
-        // The table's exports are in its context menu, after copying ("Als &CSV …", "Als &Excel …").
+        // The table's exports are in its context menu, after copying ("Als &CSV …", "Als CSV &für
+        // Excel …", "Als &Excel …").
         addMenuAction(table->view(), form_.TabelleCSV1, "TabelleCSV1", &TForm1::TabelleCSV1Click, {}, 4);
+        addMenuAction(
+            table->view(), form_.TabelleCSVExcel1, "TabelleCSVExcel1", &TForm1::TabelleCSVExcel1Click, {}, 8);
         addMenuAction(table->view(), form_.TabelleXLSX1, "TabelleXLSX1", &TForm1::TabelleXLSX1Click, {}, 4);
     });
 }

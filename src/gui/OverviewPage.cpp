@@ -2,17 +2,20 @@
 
 #include "app/FolderLayout.h"
 #include "app/Unit1.h"
+#include "gui/ChoiceBoxView.h"
 #include "gui/DeferredRefresh.h"
 #include "gui/Named.h"
 #include "gui/PageFollower.h"
 #include "gui/WheelView.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QSet>
@@ -61,7 +64,7 @@ OverviewPage::OverviewPage(TForm1& form, QWidget& page)
     splitter->setStretchFactor(1, 1);
 
     for (const ControlModel* model :
-        std::initializer_list<const ControlModel*> { &form_.Memo4, &form_.Memo1, &form_.Projekte })
+        std::initializer_list<const ControlModel*> { &form_.Memo4, &form_.Memo1, &form_.Projekte, &form_.UebersichtQuelle1 })
         regroup_->follow(*model);
     watchWordFiles();
 
@@ -97,6 +100,13 @@ void OverviewPage::buildWheel(QSplitter& splitter)
     QToolButton* fitting
         = button(QStringLiteral("Einpassen"), "Einpassen1", QStringLiteral("Das ganze Rad zeigen (Strg+0)"));
     buttons->addStretch(1);
+    // "Quelle:": the suggestions of every source of the project ("Alle") or of one.
+    auto* sourceLabel = new QLabel(QStringLiteral("&Quelle:"), left);
+    buttons->addWidget(sourceLabel);
+    auto* source = named(new QComboBox(left), "UebersichtQuelle1");
+    sourceLabel->setBuddy(source);
+    new ChoiceBoxView(form_.UebersichtQuelle1, *source);
+    buttons->addWidget(source);
     connect(smaller, &QToolButton::clicked, wheel_, [this] { wheel_->zoomBy(1 / WheelView::ZoomStep); });
     connect(larger, &QToolButton::clicked, wheel_, [this] { wheel_->zoomBy(WheelView::ZoomStep); });
     connect(fitting, &QToolButton::clicked, wheel_, &WheelView::fit);

@@ -2,9 +2,9 @@
 
 #include "app/AppDir.h"
 #include "app/Unit1.h"
-#include "gui/DeferredIconStyle.h"
 #include "gui/MainWindow.h"
 #include "gui/ProgramIcon.h"
+#include "gui/ProgramStyle.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -12,15 +12,22 @@
 
 namespace tarnel {
 
+bool InstallToolkitTexts(QTranslator& texts, const QString& folder)
+{
+    // qtbase alone: the catalogue qt_de would also read the translations of modules
+    // the program does not use, at every start.
+    return texts.load(QStringLiteral("qtbase_de"), folder) && QCoreApplication::installTranslator(&texts);
+}
+
 Program::Program()
 {
     // The window speaks German, so the toolkit's own dialogs (file dialog, message
     // box buttons) do too, where the translation is installed.
-    if (dialogTexts_.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&dialogTexts_);
+    InstallToolkitTexts(dialogTexts_, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 
-    // The platform's style, with the menu bar's overflow icon read when first drawn.
-    QApplication::setStyle(new DeferredIconStyle(QApplication::style()));
+    // The platform's style, with sort marks as in Explorer and the menu bar's overflow
+    // icon read when first drawn.
+    QApplication::setStyle(new ProgramStyle(QApplication::style()));
 
     // Every window of the program, the dialogs too, carries its icon.
     QApplication::setWindowIcon(ProgramIcon());

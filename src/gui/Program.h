@@ -16,6 +16,11 @@ namespace tarnel {
 class MainWindow;
 class TForm1;
 
+// Gives the toolkit's own texts (file dialog, standard buttons, the text boxes' context
+// menus) in German from Qt's translation in `folder`. False when it is not there (Debian's
+// qt6-translations-l10n missing): those texts then stay English, nothing else changes.
+bool InstallToolkitTexts(QTranslator& texts, const QString& folder);
+
 // The program on screen, from the window logic's start (FormCreate runs in here, its
 // errors in parentless boxes) to the built main window, which the caller shows.
 // Needs a running QApplication.

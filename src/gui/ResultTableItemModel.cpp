@@ -21,14 +21,16 @@ int ResultTableItemModel::rowCount(const QModelIndex& parent) const
 
 int ResultTableItemModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : TableColumnCount;
+    return parent.isValid() ? 0 : static_cast<int>(table_.table().columns().size());
 }
 
 QVariant ResultTableItemModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const auto column = static_cast<TableColumn>(index.column());
+    if (index.column() >= columnCount())
+        return {};
+    const TableColumn column = table_.table().columns()[static_cast<size_t>(index.column())];
     if (role == Qt::DisplayRole)
         return CellText(table_.table().shownRow(index.row()), column);
     if (role == Qt::TextAlignmentRole && IsNumberColumn(column))
@@ -38,8 +40,8 @@ QVariant ResultTableItemModel::data(const QModelIndex& index, int role) const
 
 QVariant ResultTableItemModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < TableColumnCount)
-        return TableHeaders().at(section);
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
+        return TableHeader(table_.table().columns()[static_cast<size_t>(section)]);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

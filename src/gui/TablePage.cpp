@@ -1,6 +1,8 @@
 #include "gui/TablePage.h"
 
 #include "app/Unit1.h"
+#include "gui/ChoiceBoxView.h"
+#include "gui/ColumnFitter.h"
 #include "gui/DeferredRefresh.h"
 #include "gui/Named.h"
 #include "gui/PageFollower.h"
@@ -9,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,15 +25,6 @@
 
 namespace tarnel {
 
-namespace {
-
-// The columns' widths at the window's starting size, in character widths of the font:
-// the suggestion gets most, the numbers what their headers and sort marks need; the
-// last column takes what room is left.
-constexpr int ColumnChars[TableColumnCount] = { 27, 15, 10, 9, 15, 8, 19, 5 };
-
-} // namespace
-
 TablePage::TablePage(TForm1& form, QWidget& page)
     : QObject(&page)
     , form_(form)
@@ -43,6 +37,15 @@ TablePage::TablePage(TForm1& form, QWidget& page)
     column->setSpacing(2);
     auto* top = new QHBoxLayout;
     column->addLayout(top);
+    // "Quelle:": every source of the project joined ("Alle") or one source's rows.
+    auto* sourceLabel = new QLabel(QStringLiteral("&Quelle:"), &page);
+    top->addWidget(sourceLabel);
+    auto* source = named(new QComboBox(&page), "TabelleQuelle1");
+    source->setToolTip(QStringLiteral("Alle: eine Zeile je Vorschlag über alle Quellen des Projekts; "
+                                      "oder nur die Vorschläge einer Quelle."));
+    sourceLabel->setBuddy(source);
+    new ChoiceBoxView(form_.TabelleQuelle1, *source);
+    top->addWidget(source);
     // Narrows the rows: every word must occur, -wort excludes, "zwei wörter" is a phrase.
     filter_ = named(new QLineEdit(&page), "TabelleFilter1");
     filter_->setPlaceholderText(QStringLiteral("Filtern: Wörter, -ausschließen, \"Wortgruppe\""));
@@ -50,6 +53,17 @@ TablePage::TablePage(TForm1& form, QWidget& page)
     filter_->setToolTip(QStringLiteral("Zeigt die Zeilen, die jedes Wort enthalten; -wort schließt aus, "
                                        "\"zwei wörter\" sucht die Wortgruppe. Groß- und Kleinschreibung zählt nicht."));
     top->addWidget(filter_, 1);
+    // Ctrl+F anywhere in the window, while the page shows, puts the cursor in the filter.
+    auto* find = named(new QAction(QStringLiteral("Filtern"), &page), "TabelleSuchen1");
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WindowShortcut);
+    connect(find, &QAction::triggered, this, [this] {
+        filter_->setFocus(Qt::ShortcutFocusReason);
+        filter_->selectAll();
+    });
+    page.addAction(find);
+    // Escape empties the filter; in an empty one it does what it does elsewhere.
+    filter_->installEventFilter(this);
     // How many rows the filter shows of all: "312 von 2.140".
     count_ = named(new QLabel(&page), "TabelleAnzahl1");
     top->addWidget(count_);
@@ -58,7 +72,7 @@ TablePage::TablePage(TForm1& form, QWidget& page)
 
     connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) { form_.Tabelle1.setFilter(text); });
     for (const ControlModel* model :
-        std::initializer_list<const ControlModel*> { &form_.Memo4, &form_.Memo1, &form_.Projekte })
+        std::initializer_list<const ControlModel*> { &form_.Memo4, &form_.Memo1, &form_.Projekte, &form_.TabelleQuelle1 })
         refresh_->follow(*model);
     shown_->watch(form_.Tabelle1);
     shown_->refreshNow();
@@ -82,10 +96,9 @@ void TablePage::buildView()
     header->setSortIndicatorShown(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
     header->setHighlightSections(false);
-    header->setStretchLastSection(true);
-    const int charWidth = view_->fontMetrics().averageCharWidth();
-    for (int c = 0; c < TableColumnCount; ++c)
-        header->resizeSection(c, ColumnChars[c] * charWidth);
+    // The suggestion takes the width the other columns, fitted to their texts, leave.
+    columns_ = new ColumnFitter(*view_, TableHeader(TableColumn::Suggestion));
+    sizeColumns();
     connect(header, &QHeaderView::sectionClicked, this, &TablePage::sortBy);
 
     // Copies the selected rows with the header, as tab-separated text.
@@ -108,6 +121,14 @@ void TablePage::buildView()
 
 bool TablePage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == filter_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel) && !filter_->text().isEmpty()) {
+        // Accepting the override keeps Escape from a shortcut of the window.
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            filter_->clear();
+        return true;
+    }
     if (watched == view_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
         && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
         event->accept();
@@ -125,16 +146,27 @@ void TablePage::showState()
     if (filter_->text() != table.filterText())
         filter_->setText(table.filterText());
     QHeaderView* header = view_->horizontalHeader();
+    if (table.columns() != sizedColumns_ || table.rowCount() != sizedRows_)
+        sizeColumns();
     const std::optional<TableColumn> sorted = table.sortColumn();
-    header->setSortIndicator(sorted ? static_cast<int>(*sorted) : -1, table.sortOrder());
+    const auto at = sorted ? std::ranges::find(table.columns(), *sorted) : table.columns().end();
+    header->setSortIndicator(
+        at != table.columns().end() ? static_cast<int>(at - table.columns().begin()) : -1, table.sortOrder());
+}
+
+void TablePage::sizeColumns()
+{
+    sizedColumns_ = form_.Tabelle1.table().columns();
+    sizedRows_ = form_.Tabelle1.table().rowCount();
+    columns_->fit();
 }
 
 void TablePage::sortBy(int section)
 {
-    if (section < 0 || section >= TableColumnCount)
-        return;
     const ResultTable& table = form_.Tabelle1.table();
-    const auto column = static_cast<TableColumn>(section);
+    if (section < 0 || section >= static_cast<int>(table.columns().size()))
+        return;
+    const TableColumn column = table.columns()[static_cast<size_t>(section)];
     // A new column sorts up; the same again turns the order round.
     const bool again = table.sortColumn() == column && table.sortOrder() == Qt::AscendingOrder;
     form_.Tabelle1.sortBy(column, again ? Qt::DescendingOrder : Qt::AscendingOrder);

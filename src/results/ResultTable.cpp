@@ -34,10 +34,17 @@ ResultTable::~ResultTable()
     dropSuggestionRanks();
 }
 
-bool ResultTable::setRows(std::vector<TableRow> rows)
+bool ResultTable::setRows(std::vector<TableRow> rows, TableColumns columns)
 {
-    if (rows == rows_)
+    if (rows == rows_ && columns == columns_)
         return false;
+    if (sortColumn_ && std::ranges::find(columns, *sortColumn_) == columns.end())
+        sortColumn_.reset();
+    columns_ = std::move(columns);
+    if (rows == rows_) {
+        applyOrder();
+        return true;
+    }
     rows_ = std::move(rows);
     matchingForms_.clear();
     matchingForms_.reserve(rows_.size());
@@ -147,9 +154,11 @@ void ResultTable::applyFilter()
         shown_ = order_;
         return;
     }
-    for (const qsizetype row : order_)
-        if (filter_.matches(matchingForms_[static_cast<size_t>(row)], rows_[static_cast<size_t>(row)].fresh))
+    for (const qsizetype row : order_) {
+        const TableRow& at = rows_[static_cast<size_t>(row)];
+        if (filter_.matches(matchingForms_[static_cast<size_t>(row)], at.fresh, at.sources))
             shown_.push_back(row);
+    }
 }
 
 QString ResultTable::countText() const
@@ -159,12 +168,12 @@ QString ResultTable::countText() const
 
 QList<QStringList> ResultTable::cells(const std::vector<qsizetype>& places) const
 {
-    QList<QStringList> out { TableHeaders() };
+    QList<QStringList> out { TableHeaders(columns_) };
     const auto add = [&](qsizetype place) {
         const TableRow& row = shownRow(place);
         QStringList line;
-        for (int c = 0; c < TableColumnCount; ++c)
-            line.append(CellText(row, static_cast<TableColumn>(c)));
+        for (const TableColumn column : columns_)
+            line.append(CellText(row, column));
         out.append(std::move(line));
     };
     if (places.empty()) {

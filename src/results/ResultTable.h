@@ -36,8 +36,10 @@ public:
     ResultTable(const ResultTable&) = delete;
     ResultTable& operator=(const ResultTable&) = delete;
 
-    // Takes new rows; returns false (and keeps everything) when they are the same.
-    bool setRows(std::vector<TableRow> rows);
+    // Takes new rows and the columns to show of them; returns false (and keeps
+    // everything) when both are the same. A sort by a column no longer shown ends: the
+    // rows stand in list order.
+    bool setRows(std::vector<TableRow> rows, TableColumns columns = OneSourceColumns());
     // Takes the text of the filter field; false when it asks the same as before.
     bool setFilter(const QString& text);
     void sortBy(TableColumn column, Qt::SortOrder order);
@@ -50,6 +52,8 @@ public:
     }
 
     const QString& filterText() const { return filterText_; }
+    // The columns shown, in order: one source's eight or those of every source.
+    const TableColumns& columns() const { return columns_; }
     // The column the rows are sorted by; none while they stand in list order.
     std::optional<TableColumn> sortColumn() const { return sortColumn_; }
     Qt::SortOrder sortOrder() const { return sortOrder_; }
@@ -76,10 +80,11 @@ private:
     void dropSuggestionRanks();
 
     std::vector<TableRow> rows_;
+    TableColumns columns_ = OneSourceColumns();
     std::vector<QString> matchingForms_; // each row's texts in matching form, for the filter
     // Per column, once a sort by it asked for them: each row's rank in the column's
     // ascending order, equal cells equal, 0 for an unknown cell.
-    std::array<std::vector<int>, TableColumnCount> ranks_;
+    std::array<std::vector<int>, TableColumnKinds> ranks_;
     // The suggestion column's ranks while they are being made for many rows, and the
     // flag that ends that early when the rows change first.
     std::future<std::vector<int>> suggestionRanks_;

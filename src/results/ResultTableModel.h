@@ -13,9 +13,9 @@ public:
 
     const ResultTable& table() const { return table_; }
 
-    void setRows(std::vector<TableRow> rows)
+    void setRows(std::vector<TableRow> rows, TableColumns columns = OneSourceColumns())
     {
-        if (table_.setRows(std::move(rows)))
+        if (table_.setRows(std::move(rows), std::move(columns)))
             notify();
     }
     void setFilter(const QString& text)

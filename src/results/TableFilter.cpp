@@ -1,12 +1,17 @@
 #include "results/TableFilter.h"
 
 #include "overview/FullCaseFold.h"
+#include "results/TableRow.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tarnel {
 
 namespace {
+
+// The word that asks for a source's rows, in matching form, before the source's name.
+const QString SourceWord = QStringLiteral("quelle:");
 
 bool IsControl(QChar c)
 {
@@ -78,14 +83,22 @@ TableFilter ParseTableFilter(const QString& text)
             filter.novelty = both ? TableFilter::Novelty::Neither : asked;
             continue;
         }
+        if (!quoted && word.startsWith(SourceWord)) {
+            if (const std::optional<int> source = TableSourceIndex(QStringView(word).sliced(SourceWord.size()))) {
+                (exclude ? filter.sourcesExcluded : filter.sourcesRequired) |= 1U << *source;
+                continue;
+            }
+        }
         (exclude ? filter.excluded : filter.required).append(word);
     }
     return filter;
 }
 
-bool TableFilter::matches(QStringView row, bool fresh) const
+bool TableFilter::matches(QStringView row, bool fresh, unsigned sources) const
 {
     if (novelty == Novelty::Neither || (novelty == Novelty::OnlyNew && !fresh) || (novelty == Novelty::NotNew && fresh))
+        return false;
+    if ((sources & sourcesRequired) != sourcesRequired || (sources & sourcesExcluded) != 0)
         return false;
     const auto occurs = [row](const QString& word) { return row.contains(word); };
     return std::ranges::all_of(required, occurs) && std::ranges::none_of(excluded, occurs);

@@ -10,13 +10,14 @@ struct CommaCase {
     const char* name;
     QStringList fields;
     QString line;
+    QChar separator = u','; // ";" for a German Excel
 };
 
 class CommaTextCases : public testing::TestWithParam<CommaCase> {};
 
 TEST_P(CommaTextCases, WritesTheLine)
 {
-    EXPECT_EQ(CommaText(GetParam().fields), GetParam().line);
+    EXPECT_EQ(CommaText(GetParam().fields, FormulaGuard::Apostrophe, GetParam().separator), GetParam().line);
 }
 
 QString s(const char16_t* text)
@@ -62,7 +63,15 @@ INSTANTIATE_TEST_SUITE_P(
         CommaCase{"LeadingBlankIsQuotedWithoutApostrophe", {s(u" =1")}, s(u"\" =1\"")},
         CommaCase{"LeadingLfIsQuotedWithoutApostrophe", {s(u"\n=1")}, s(u"\"\n=1\"")},
         CommaCase{"AboveLatin1", {s(u"€漢")}, s(u"€漢")},
-        CommaCase{"SingleQuote", {s(u"it's")}, s(u"it's")}),
+        CommaCase{"SingleQuote", {s(u"it's")}, s(u"it's")},
+        // With ";" between the fields the same fields are quoted: commas too, which a
+        // German Excel reads as the decimal point.
+        CommaCase{"SemicolonSeparated", {s(u"a"), s(u"b;c"), s(u"1,5"), s(u"sag \"x\"")},
+                  s(u"a;\"b;c\";\"1,5\";\"sag \"\"x\"\"\""), u';'},
+        CommaCase{"SemicolonSeparatedEmptyCells", {{}, {}, {}}, s(u";;"), u';'},
+        CommaCase{"SemicolonSeparatedOneEmptyCell", {QString()}, s(u"\"\""), u';'},
+        CommaCase{"SemicolonSeparatedFormulaAndBreak", {s(u"=1+2"), s(u"a\r\nb"), s(u"Grüße")},
+                  s(u"\"'=1+2\";\"a\r\nb\";Grüße"), u';'}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -20,7 +20,7 @@ enum class Clickable {
     Beenden1, bertrag1, Speichernunter1, CSV1, XLS1, GridXLSX1, XLSX1, berTarnel1,
     Alphabet1, Praepositionen1, Vergleiche1,
     OverviewPNG1, OverviewSVG1, OverviewCSV1, OverviewXLSX1, ProjektLoeschen1,
-    TabelleCSV1, TabelleXLSX1, Verlauf1, VerlaufCSV1, VerlaufXLSX1
+    TabelleCSV1, TabelleCSVExcel1, TabelleXLSX1, Verlauf1, VerlaufCSV1, VerlaufXLSX1
 };
 enum class Printable {
     Caption, Text, Lines, Grid, ListView, State, Errors, Progress, Status, About, Settings, Overview, Questions,
@@ -84,6 +84,11 @@ struct SortCommand {
     QString column;
     Qt::SortOrder order;
 };
+// Chooses "Quelle:" above the page "Tabelle": every source (none) or one, by its index
+// in the sources' fixed order.
+struct TableSourceCommand {
+    std::optional<int> source;
+};
 // Fixes the time the window gives its harvest runs, or (without one) gives the system's back.
 struct ClockCommand {
     std::optional<QDateTime> fixed;
@@ -98,6 +103,6 @@ struct BadCommand {
 
 using Command = std::variant<NoCommand, BadCommand, SetCommand, PickCommand, CheckCommand, ClickCommand,
     UndoCommand, SettingCommand, DialogSaveCommand, DialogCancelCommand, AnswerCommand, CloseCommand, PrintCommand,
-    ProgressCommand, FilterCommand, SortCommand, ClockCommand, QuitCommand>;
+    ProgressCommand, FilterCommand, SortCommand, TableSourceCommand, ClockCommand, QuitCommand>;
 
 } // namespace tarnel::automation

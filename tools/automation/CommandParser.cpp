@@ -2,6 +2,7 @@
 
 #include "Escapes.h"
 #include "platform/ProxySetting.h"
+#include "results/TableRow.h"
 
 #include <algorithm>
 #include <array>
@@ -38,7 +39,7 @@ constexpr std::array<std::pair<QStringView, Source>, 5> sources{{
     {u"gutefrage", Source::gutefrage},
 }};
 
-constexpr std::array<std::pair<QStringView, Clickable>, 28> clickables{{
+constexpr std::array<std::pair<QStringView, Clickable>, 29> clickables{{
     {u"Button1", Clickable::Button1},
     {u"Button2", Clickable::Button2},
     {u"Button3", Clickable::Button3},
@@ -63,6 +64,7 @@ constexpr std::array<std::pair<QStringView, Clickable>, 28> clickables{{
     {u"OverviewXLSX1", Clickable::OverviewXLSX1},
     {u"ProjektLoeschen1", Clickable::ProjektLoeschen1},
     {u"TabelleCSV1", Clickable::TabelleCSV1},
+    {u"TabelleCSVExcel1", Clickable::TabelleCSVExcel1},
     {u"TabelleXLSX1", Clickable::TabelleXLSX1},
     {u"Verlauf1", Clickable::Verlauf1},
     {u"VerlaufCSV1", Clickable::VerlaufCSV1},
@@ -351,6 +353,23 @@ Command parseSort(QStringView rest)
     return SortCommand { *column, order == u"asc" ? Qt::AscendingOrder : Qt::DescendingOrder };
 }
 
+// "table source all|google|bing|youtube|amazon"
+Command parseTable(QStringView rest)
+{
+    QList<QStringView> words;
+    if (const auto error = expectWords(u"table", rest, 2, words))
+        return bad(*error);
+    if (words[0] != u"source")
+        return bad(QStringLiteral("table: expected source, not ") + quoted(words[0]));
+    if (words[1] == u"all")
+        return TableSourceCommand {};
+    const std::optional<int> source = TableSourceIndex(words[1]);
+    if (!source || words[1] != TableSourceNames()[*source].toLower())
+        return bad(QStringLiteral("table source: expected all, google, bing, youtube or amazon, not ")
+            + quoted(words[1]));
+    return TableSourceCommand { source };
+}
+
 // "clock 2026-12-12T03:00:00Z" fixes the time of later runs; "clock system" frees it.
 Command parseClock(QStringView rest)
 {
@@ -402,6 +421,8 @@ Command ParseCommand(QStringView line, const QStringList& encodings)
         return parseFilter(rest);
     if (verb == u"sort")
         return parseSort(rest);
+    if (verb == u"table")
+        return parseTable(rest);
     if (verb == u"clock")
         return parseClock(rest);
     if (verb == u"quit") {

@@ -111,6 +111,8 @@ CommandRunner::Reply CommandRunner::operator()(const ClickCommand& command)
         case Clickable::OverviewXLSX1: return {form_.OverviewXLSX1, &TForm1::OverviewXLSX1Click};
         case Clickable::TabelleCSV1:
             return { form_.TabelleCSV1, &TForm1::TabelleCSV1Click };
+        case Clickable::TabelleCSVExcel1:
+            return { form_.TabelleCSVExcel1, &TForm1::TabelleCSVExcel1Click };
         case Clickable::TabelleXLSX1:
             return { form_.TabelleXLSX1, &TForm1::TabelleXLSX1Click };
         case Clickable::Verlauf1:
@@ -247,6 +249,13 @@ CommandRunner::Reply CommandRunner::operator()(const FilterCommand& command)
     return {};
 }
 
+CommandRunner::Reply CommandRunner::operator()(const TableSourceCommand& command)
+{
+    // As picking the item of "Quelle:"; the rows follow when the page is made anew.
+    form_.TabelleQuelle1.setEditText(command.source ? TableSourceNames()[*command.source] : QStringLiteral("Alle"));
+    return {};
+}
+
 CommandRunner::Reply CommandRunner::operator()(const ClockCommand& command)
 {
     if (command.fixed)
@@ -258,10 +267,11 @@ CommandRunner::Reply CommandRunner::operator()(const ClockCommand& command)
 
 CommandRunner::Reply CommandRunner::operator()(const SortCommand& command)
 {
-    const std::optional<TableColumn> column = TableColumnNamed(command.column);
+    // The columns are those the page shows now.
+    form_.Run(&TForm1::RefreshTable);
+    const std::optional<TableColumn> column = TableColumnNamed(command.column, form_.Tabelle1.table().columns());
     if (!column)
         return { ErrorLine(QStringLiteral("sort: unknown column '%1'").arg(EscapeValue(command.column))) };
-    form_.Run(&TForm1::RefreshTable);
     form_.Tabelle1.sortBy(*column, command.order);
     return {};
 }

@@ -45,6 +45,7 @@ private:
     Reply operator()(const PrintCommand& command);
     Reply operator()(const ProgressCommand& command);
     Reply operator()(const FilterCommand& command);
+    Reply operator()(const TableSourceCommand& command);
     Reply operator()(const SortCommand& command);
     Reply operator()(const ClockCommand& command);
     Reply operator()(const QuitCommand&) { return {{}, true}; }

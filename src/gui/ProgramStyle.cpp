@@ -1,9 +1,10 @@
-#include "gui/DeferredIconStyle.h"
+#include "gui/ProgramStyle.h"
 
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPointer>
+#include <QStyleOptionHeader>
 
 #include <optional>
 
@@ -81,17 +82,32 @@ private:
 
 } // namespace
 
-DeferredIconStyle::DeferredIconStyle(QStyle* base)
+ProgramStyle::ProgramStyle(QStyle* base)
     : QProxyStyle(base)
 { }
 
-QIcon DeferredIconStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
+QIcon ProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
 {
     const bool overflow = icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton;
     // An option lives only for the call, so an icon asked for with one is read now.
     if (!overflow || option != nullptr)
         return QProxyStyle::standardIcon(icon, option, widget);
     return QIcon(new DeferredIconEngine(baseStyle(), icon, widget));
+}
+
+void ProgramStyle::drawPrimitive(
+    PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
+    if (element != PE_IndicatorHeaderArrow || header == nullptr || header->sortIndicator == QStyleOptionHeader::None) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // The header view marks ascending order as SortDown, after the Windows styles of old,
+    // which drew that as an arrow pointing up; the arrow primitives point where they say.
+    const PrimitiveElement arrow
+        = header->sortIndicator == QStyleOptionHeader::SortDown ? PE_IndicatorArrowUp : PE_IndicatorArrowDown;
+    proxy()->drawPrimitive(arrow, option, painter, widget);
 }
 
 } // namespace tarnel
