@@ -1,5 +1,7 @@
 #include "results/TableRow.h"
 
+#include <array>
+
 namespace tarnel {
 
 const TableColumns& OneSourceColumns()
@@ -118,6 +120,11 @@ namespace {
 QHash<QString, QString> GroupsOf(const QuestionOverview& overview)
 {
     QHash<QString, QString> groupOf;
+    qsizetype members = 0;
+    for (const OverviewGroup& group : overview.groups)
+        members += group.members.size();
+    // Made once at its full size: a hundred thousand suggestions would grow it many times.
+    groupOf.reserve(members);
     for (const OverviewGroup& group : overview.groups)
         for (const QString& member : group.members)
             groupOf.insert(member, group.word);
@@ -195,14 +202,19 @@ std::vector<TableRow> JoinedTableRows(const std::vector<SourceRows>& sources, co
             }
         }
     }
-    for (size_t i = 0; i < rows.size(); ++i) {
-        TableRow& row = rows[i];
+    // "Google, YouTube" for every set of sources, made once: the rows share these texts.
+    std::array<QString, 1U << TableSourceCount> sourcesText;
+    for (unsigned set = 1; set < sourcesText.size(); ++set) {
         QStringList names;
         for (int s = 0; s < TableSourceCount; ++s) {
-            if (row.sources & (1U << s))
+            if (set & (1U << s))
                 names.append(TableSourceNames()[s]);
         }
-        row.source = names.join(QStringLiteral(", "));
+        sourcesText[set] = names.join(QStringLiteral(", "));
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        TableRow& row = rows[i];
+        row.source = sourcesText[row.sources];
         row.fresh = seen[i].second != 0 && seen[i].first == seen[i].second;
     }
     SetGroups(rows, overview);
